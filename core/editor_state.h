@@ -1,0 +1,41 @@
+// The one record of everything the editor keeps from one operation to the
+// next. Every procedure reads and writes it directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graph.h"
+
+struct PixFile;  // files/pix_file.h
+
+struct EditorState {
+  int8_t pictureWidth = 0;
+  int8_t pictureHeight = 0;
+  int8_t colourStep = 0;
+  int8_t menuItem = 0;
+  int8_t enteredSize = 0;
+  int8_t cursorCol = 0;
+  int8_t cursorRow = 0;
+  int8_t lastCol = 0;
+  int8_t lastRow = 0;
+  bool palette256 = false;
+  uint8_t lastKey = 0;
+  uint8_t secondKey = 0;
+  int16_t activeColour = 0;
+  int16_t cellColour = 0;
+  bool menuRedraw = false;
+  bool cursorVisible = false;
+  bool continuousPaint = false;
+  bool paintToggleArmed = false;
+  bool modeChosen = false;
+  std::string nameField;    // always exactly eight characters
+  std::string colourLabel;  // decimal text of activeColour, as last drawn
+  ImageBuffer cursorSprite;
+  std::shared_ptr<PixFile> pixFile;  // open only within one load or save
+};
+
+extern EditorState editor;
+
+void InitEditorState();

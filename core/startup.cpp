@@ -1,0 +1,155 @@
+#include "core/startup.h"
+
+#include <new>
+#include <string>
+
+#include "core/editor_state.h"
+#include "core/main_menu.h"
+#include "platform/console.h"
+#include "platform/device.h"
+#include "platform/graph.h"
+#include "screen/editor_screen.h"
+
+#ifndef PIXED_VERSION
+#define PIXED_VERSION "unknown"
+#endif
+
+namespace {
+
+struct ModeWords {
+  const char* words[4];
+  int16_t mode;  // 0: the 16-colour mode; 1 or 2: the user driver's mode
+};
+
+constexpr ModeWords kModeWords[] = {
+    {{"e", "E", "ega", "EGA"}, 0},
+    {{"v1", "V1", "vga1", "VGA1"}, 1},
+    {{"v2", "V2", "vga2", "VGA2"}, 2},
+};
+
+const char kUsage[] =
+    "Usage: pixed [MODE]\n"
+    "\n"
+    "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
+    "\n"
+    "MODE chooses the graphics mode:\n"
+    "  e, E, ega, EGA       640 x 350, 16 colours\n"
+    "  v1, V1, vga1, VGA1   640 x 400, 256 colours\n"
+    "  v2, V2, vga2, VGA2   640 x 480, 256 colours\n"
+    "\n"
+    "Without MODE a text menu asks: A or a for 640 x 350 x 16, B or b for\n"
+    "640 x 400 x 256, C or c for 640 x 480 x 256; any other key ends the program.\n"
+    "\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version\n";
+
+// A first word that names no mode: help, version, or an error.
+void HandleOtherWord(const std::string& word) {
+  Device& device = CurrentDevice();
+  if (word == "-h" || word == "--help") {
+    device.ConsoleWrite(kUsage);
+    Terminate(0);
+  }
+  if (word == "--version") {
+    device.ConsoleWrite(std::string("pixed ") + PIXED_VERSION + "\n");
+    Terminate(0);
+  }
+  device.ErrorWrite("Unknown graphics mode: " + word + "\n\n" + kUsage);
+  Terminate(1);
+}
+
+}  // namespace
+
+int16_t DetectSvga256() { return 2; }
+
+void SelectGraphicsMode() {
+  int16_t driver = 0;
+  int16_t mode = 0;
+  auto choose = [&](int16_t which) {
+    if (which == 0) {
+      driver = EGA;
+      mode = EGAHi;
+      editor.palette256 = false;
+    } else {
+      driver = InstallUserDriver("SVGA256", DetectSvga256);
+      mode = which;
+      editor.palette256 = true;
+    }
+  };
+
+  const std::string word = FirstArgument();
+  if (word.empty()) {
+    ClearTextScreen();
+    SetTextColour(7);
+    SetTextCursor(2, 10);
+    WriteTextLine("Please choose a graphic mode:");
+    SetTextCursor(5, 11);
+    WriteTextLine("       A - EGA mode(640*350*16)");
+    SetTextCursor(5, 12);
+    WriteTextLine("       B - VGA mode(640*400*256)");
+    SetTextCursor(5, 13);
+    WriteTextLine("       C - VGA mode(640*480*256)");
+    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
+    if (editor.lastKey == 'a' || editor.lastKey == 'A') {
+      choose(0);
+      editor.modeChosen = true;
+    } else if (editor.lastKey == 'b' || editor.lastKey == 'B') {
+      choose(1);
+      editor.modeChosen = true;
+    } else if (editor.lastKey == 'c' || editor.lastKey == 'C') {
+      choose(2);
+      editor.modeChosen = true;
+    }
+    if (!editor.modeChosen) {
+      SetTextColour(15);
+      WriteTextLine("");
+      WriteTextLine("Error - please restart!");
+      SetTextColour(7);
+      DelayMs(500);
+      Terminate(1);
+    }
+  }
+
+  bool matched = editor.modeChosen;
+  for (const ModeWords& row : kModeWords) {
+    for (const char* candidate : row.words) {
+      if (!matched && word == candidate) {
+        choose(row.mode);
+        matched = true;
+      }
+    }
+  }
+  if (!matched) HandleOtherWord(word);
+
+  InitGraph(driver, mode, "");
+}
+
+void CaptureCursorSprite() {
+  SetColor(15);
+  Rectangle(0, 0, 6, 6);
+  editor.cursorSprite.reserve(ImageSize(0, 0, 6, 6));
+  GetImage(0, 0, 6, 6, editor.cursorSprite);
+  SetColor(0);
+  Rectangle(0, 0, 6, 6);
+}
+
+int ProgramEntry(int argc, const char* const* argv) {
+  SetCommandLine(argc, argv);
+  ResetKeyboard();
+  try {
+    try {
+      InitEditorState();
+      SelectGraphicsMode();
+      CaptureCursorSprite();
+      RedrawEditorScreen();
+      RunMainMenu();
+      CloseGraph();
+      Terminate(0);
+    } catch (const std::bad_alloc&) {
+      RuntimeError(203, "memory request");
+    }
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+  return 0;
+}

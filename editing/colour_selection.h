@@ -1,0 +1,5 @@
+#pragma once
+
+#include <cstdint>
+
+void HandleColourKey(uint8_t key);

@@ -1,0 +1,4 @@
+#include "files/load_save.h"
+
+void LoadPicture() {}
+void SavePicture() {}

@@ -1,0 +1,77 @@
+#include "platform/console.h"
+
+#include <cstdio>
+
+#include "platform/device.h"
+#include "platform/framebuffer.h"
+
+namespace {
+
+Device* currentDevice = nullptr;
+std::string pendingKeys;  // characters of a key press not yet handed out
+std::string firstArgument;
+
+// Everything drawn so far goes on the screen before the program waits.
+void PresentScreen() {
+  if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
+  currentDevice->Present(screen);
+  screen.dirtyTop = 1;
+  screen.dirtyBottom = 0;
+}
+
+// Words end at blanks and control characters.
+std::string FirstWord(const char* text) {
+  std::string word;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0 && *p <= 32) ++p;
+  while (*p > 32) word.push_back(static_cast<char>(*p++));
+  return word;
+}
+
+}  // namespace
+
+Device& CurrentDevice() { return *currentDevice; }
+void SetDevice(Device* device) { currentDevice = device; }
+
+void SetCommandLine(int argc, const char* const* argv) {
+  firstArgument = argc > 1 && argv[1] != nullptr ? FirstWord(argv[1]) : std::string();
+}
+
+void ResetKeyboard() { pendingKeys.clear(); }
+
+void ClearTextScreen() { currentDevice->ConsoleClear(); }
+void SetTextCursor(int column, int row) { currentDevice->ConsoleCursor(column, row); }
+void SetTextColour(int colour) { currentDevice->ConsoleColour(colour); }
+void WriteTextLine(const std::string& text) { currentDevice->ConsoleWrite(text + "\n"); }
+
+char ReadKeyChar() {
+  if (pendingKeys.empty()) {
+    PresentScreen();
+    bool ok = screen.open ? currentDevice->WaitScreenKey(pendingKeys)
+                          : currentDevice->WaitConsoleKey(pendingKeys);
+    if (!ok || pendingKeys.empty()) {
+      pendingKeys.clear();
+      Terminate(kBreakExitCode);
+    }
+  }
+  const char key = pendingKeys.front();
+  pendingKeys.erase(0, 1);
+  return key;
+}
+
+void DelayMs(unsigned ms) {
+  if (ms == 0) return;
+  PresentScreen();
+  currentDevice->Delay(ms);
+}
+
+std::string FirstArgument() { return firstArgument; }
+
+void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }
+
+void RuntimeError(int code, const std::string& location) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", code % 1000);
+  currentDevice->ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
+  Terminate(code);
+}

@@ -1,0 +1,32 @@
+// Text console, keyboard, pauses, command line and the end of the program.
+#pragma once
+
+#include <string>
+
+void ClearTextScreen();
+void SetTextCursor(int column, int row);
+void SetTextColour(int colour);
+void WriteTextLine(const std::string& text);
+// One character per call; an extended key gives 0, then its scan code on
+// the next call, which does not wait.
+char ReadKeyChar();
+void DelayMs(unsigned ms);
+std::string FirstArgument();
+[[noreturn]] void Terminate(int exitCode);
+// "Runtime error NNN at LOCATION." on standard error, then the end of the
+// program with that code.
+[[noreturn]] void RuntimeError(int code, const std::string& location);
+
+// Exit code after a break request (Ctrl+Break, Ctrl+C, the window closed).
+constexpr int kBreakExitCode = 130;
+
+// Thrown by Terminate and caught by the program's entry, so that a whole run
+// can be driven in-process.
+struct ProgramEnd {
+  int exitCode;
+};
+
+// Command line of the run, set by the program's entry.
+void SetCommandLine(int argc, const char* const* argv);
+// Forgets keys left over from an earlier run (tests run many in a process).
+void ResetKeyboard();

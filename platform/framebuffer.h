@@ -1,0 +1,50 @@
+// The screen behind the drawing calls, shared by the drawing code, the text
+// renderer and the display backends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Framebuffer {
+  bool open = false;
+  int width = 0;
+  int height = 0;
+  bool palette256 = false;
+  std::vector<uint8_t> pixels;  // width * height colour numbers
+  // Rows touched since the last present (inclusive); dirtyTop > dirtyBottom
+  // when nothing changed.
+  int dirtyTop = 1;
+  int dirtyBottom = 0;
+  // Drawing state.
+  int colour = 15;
+  int fillColour = 15;
+  int font = 0;
+  int textSize = 1;
+};
+
+extern Framebuffer screen;
+
+// Guard of every drawing call: reports uninitialised graphics and ends the
+// program when the window never opened.
+void RequireGraphics();
+
+inline void MarkDirty(int top, int bottom) {
+  if (screen.dirtyTop > screen.dirtyBottom) {
+    screen.dirtyTop = top;
+    screen.dirtyBottom = bottom;
+    return;
+  }
+  if (top < screen.dirtyTop) screen.dirtyTop = top;
+  if (bottom > screen.dirtyBottom) screen.dirtyBottom = bottom;
+}
+
+// One clipped pixel in the given colour.
+inline void Plot(int x, int y, int colour) {
+  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
+  screen.pixels[static_cast<size_t>(y) * screen.width + x] = static_cast<uint8_t>(colour);
+  MarkDirty(y, y);
+}
+
+// A clipped line in the given colour; the same pixels whichever end is first.
+void PlotLine(int x1, int y1, int x2, int y2, int colour);

@@ -1,0 +1,41 @@
+// Graphics device: one 8-bit framebuffer with the classic drawing calls.
+// Coordinates are 16-bit signed, end points and corners inclusive, and
+// everything is clipped to the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int16_t EGA = 3;
+constexpr int16_t EGAHi = 1;
+constexpr int SolidFill = 1;
+constexpr int XORPut = 1;
+constexpr int HorizDir = 0;
+constexpr int DefaultFont = 0;
+constexpr int TriplexFont = 1;
+constexpr int SmallFont = 2;
+
+// Number the user driver gets from InstallUserDriver.
+constexpr int16_t kUserDriverNumber = 10;
+
+using DetectRoutine = int16_t (*)();
+// A saved screen rectangle: width and height, then one byte per pixel.
+using ImageBuffer = std::vector<uint8_t>;
+
+int16_t InstallUserDriver(const std::string& name, DetectRoutine detect);
+void InitGraph(int16_t driver, int16_t mode, const std::string& path);
+void CloseGraph();
+void ClearDevice();
+void SetColor(int colour);
+void SetFillStyle(int pattern, int colour);
+void SetTextStyle(int font, int direction, int size);
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void OutTextXY(int16_t x, int16_t y, const std::string& text);
+unsigned ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBuffer& buffer);
+void PutImage(int16_t x, int16_t y, const ImageBuffer& buffer, int op);
+int GetPixel(int16_t x, int16_t y);
+void PutPixel(int16_t x, int16_t y, int colour);

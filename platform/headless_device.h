@@ -1,0 +1,79 @@
+// The test device: the same framebuffer, keys from a script, a virtual
+// clock, and an emulated 80 x 25 text console.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+// Thrown when the program waits for a key and the script has none left.
+struct ScriptExhausted {};
+
+// Splits a key script into key presses. Characters stand for themselves;
+// {Name} is a named key (see NamedKey), so "{Up}" is 0 then 'H'. A '{' that
+// does not open a known name stands for itself.
+std::vector<std::string> ParseKeyScript(const std::string& script);
+
+class HeadlessDevice : public Device {
+ public:
+  static constexpr int kTextColumns = 80;
+  static constexpr int kTextRows = 25;
+
+  HeadlessDevice();
+
+  // Appends key presses to the script.
+  void AddKeys(const std::string& script);
+
+  bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
+  void CloseScreen() override;
+  void Present(const Framebuffer& fb) override;
+  bool WaitScreenKey(std::string& keys) override;
+  bool WaitConsoleKey(std::string& keys) override;
+  void Delay(unsigned ms) override;
+  void ConsoleClear() override;
+  void ConsoleCursor(int column, int row) override;
+  void ConsoleColour(int colour) override;
+  void ConsoleWrite(const std::string& text) override;
+  void ErrorWrite(const std::string& text) override;
+
+  // Text console cell (1-based column and row).
+  char TextAt(int column, int row) const;
+  int TextColourAt(int column, int row) const;
+  // Row of the text console as a string without trailing blanks.
+  std::string TextRow(int row) const;
+
+  // Settings.
+  bool failOpen = false;  // the screen cannot be opened
+  std::string failReason = "no display";
+  // Called at every present, and after each key press is taken.
+  std::function<void(const Framebuffer&)> onPresent;
+  std::function<void()> onKey;
+  bool breakWhenExhausted = false;  // end of script acts as a break request
+
+  // What happened.
+  std::vector<std::string> script;
+  size_t nextKey = 0;
+  uint64_t virtualMs = 0;
+  std::vector<unsigned> delays;
+  int presents = 0;
+  int keysRead = 0;
+  bool screenOpen = false;
+  int openedWidth = 0;
+  int openedHeight = 0;
+  bool openedPalette256 = false;
+  std::string console;  // everything written to the console, in order
+  std::string errors;   // everything written to standard error
+
+ private:
+  bool NextKey(std::string& keys);
+  void PutChar(char c);
+
+  std::vector<char> text_;
+  std::vector<uint8_t> textColours_;
+  int column_ = 1;
+  int row_ = 1;
+  int colour_ = 7;
+};

@@ -1,0 +1,4 @@
+#include "screen/editor_screen.h"
+
+void RedrawEditorScreen() {}
+void DrawColourSwatch() {}

@@ -1,0 +1,141 @@
+// Pixel rules of the drawing calls.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "tests/harness.h"
+
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+Points PixelsOf(int colour) {
+  Points points;
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (Px(x, y) == colour) points.insert({x, y});
+  return points;
+}
+
+class GraphTest : public testing::Test {
+ protected:
+  void SetUp() override { ClearDevice(); }
+  Session session;
+};
+
+TEST_F(GraphTest, LineSetsTheSamePixelsWhicheverEndComesFirst) {
+  const int cases[][4] = {{0, 0, 639, 349}, {10, 200, 300, 3}, {5, 5, 6, 40},
+                          {306, 207, 374, 196}, {100, 100, 100, 100}, {-20, -5, 50, 30}};
+  for (const auto& c : cases) {
+    ClearDevice();
+    SetColor(9);
+    Line(static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]), static_cast<int16_t>(c[2]),
+         static_cast<int16_t>(c[3]));
+    const Points forward = PixelsOf(9);
+    ClearDevice();
+    Line(static_cast<int16_t>(c[2]), static_cast<int16_t>(c[3]), static_cast<int16_t>(c[0]),
+         static_cast<int16_t>(c[1]));
+    EXPECT_EQ(PixelsOf(9), forward) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+    for (int end = 0; end < 2; ++end) {
+      const int x = c[2 * end], y = c[2 * end + 1];
+      if (x >= 0 && y >= 0) {
+        EXPECT_EQ(Px(x, y), 9) << "end point " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(GraphTest, LineIsOnePixelPerStepAlongItsLongerAxis) {
+  SetColor(4);
+  Line(10, 10, 40, 20);
+  EXPECT_EQ(PixelsOf(4).size(), 31u);
+  ClearDevice();
+  Line(10, 10, 13, 60);
+  EXPECT_EQ(PixelsOf(4).size(), 51u);
+}
+
+TEST_F(GraphTest, EverythingIsClippedNothingWraps) {
+  SetColor(12);
+  Line(-1, -1, 700, -1);          // fully above
+  Line(-100, 349, 739, 349);      // along the last row
+  Line(639, -32768, 639, 32767);  // the last column, extreme coordinates
+  Rectangle(-1, -1, 305, 304);
+  SetFillStyle(SolidFill, 5);
+  Bar(600, 340, 32767, 32767);
+  PutPixel(640, 0, 7);
+  PutPixel(-1, 10, 7);
+  PutPixel(0, 350, 7);
+  EXPECT_EQ(CountColour(0, 0, 639, 349, 7), 0);
+  EXPECT_EQ(Px(0, 349), 12);
+  EXPECT_EQ(Px(639, 0), 12);
+  EXPECT_EQ(Px(305, 0), 12);
+  EXPECT_EQ(Px(0, 304), 12);
+  EXPECT_EQ(Px(1, 1), 0);
+  EXPECT_EQ(Px(639, 349), 5);
+  EXPECT_EQ(CountColour(600, 340, 639, 348, 5), 40 * 9);
+  EXPECT_EQ(GetPixel(-1, 0), 0);
+  EXPECT_EQ(GetPixel(640, 0), 0);
+  EXPECT_EQ(GetPixel(0, 350), 0);
+}
+
+TEST_F(GraphTest, RectangleIsFourSidesAndBarHasNoOutline) {
+  SetColor(2);
+  Rectangle(10, 20, 14, 23);
+  EXPECT_EQ(PixelsOf(2).size(), 14u);
+  EXPECT_EQ(Px(12, 21), 0);
+  SetColor(15);
+  SetFillStyle(SolidFill, 3);
+  Bar(50, 60, 52, 61);
+  EXPECT_EQ(PixelsOf(3).size(), 6u);
+  EXPECT_EQ(PixelsOf(15).size(), 0u);
+}
+
+TEST_F(GraphTest, XorImageTwiceRestoresEveryPixel) {
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(100 + y), (x * 7 + y) & 15);
+  const auto before = ScreenCopy();
+  ImageBuffer image;
+  SetColor(15);
+  Rectangle(0, 0, 6, 6);
+  GetImage(0, 0, 6, 6, image);
+  EXPECT_EQ(image.size(), ImageSize(0, 0, 6, 6));
+  SetColor(0);
+  Rectangle(0, 0, 6, 6);
+  const auto blank = ScreenCopy();
+  PutImage(105, 103, image, XORPut);
+  EXPECT_NE(ScreenCopy(), blank);
+  EXPECT_EQ(Px(105, 103), ((5 * 7 + 3) & 15) ^ 15);
+  EXPECT_EQ(Px(107, 105), (7 * 7 + 5) & 15);  // inside of the frame unchanged
+  PutImage(105, 103, image, XORPut);
+  EXPECT_EQ(ScreenCopy(), blank);
+  // Partly off the screen: the visible part flips and comes back.
+  PutImage(636, 346, image, XORPut);
+  EXPECT_EQ(Px(636, 346), 15);
+  PutImage(636, 346, image, XORPut);
+  PutImage(-3, -3, image, XORPut);
+  PutImage(-3, -3, image, XORPut);
+  EXPECT_EQ(ScreenCopy(), before);
+}
+
+TEST(GraphColours, GetPixelReturnsTheColourLastDrawn) {
+  Session session("v2");
+  for (int c : {0, 15, 16, 200, 255}) {
+    PutPixel(3, 479, c);
+    EXPECT_EQ(GetPixel(3, 479), c);
+  }
+  SetFillStyle(SolidFill, 99);
+  Bar(1, 1, 9, 9);
+  EXPECT_EQ(GetPixel(2, 2), 99);
+}
+
+TEST(GraphFailure, DrawingWithoutAWindowReportsAndEndsWithOne) {
+  auto run = RunPixed({"ega"}, "", {}, [](HeadlessDevice& d) { d.failOpen = true; });
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.device->console, "BGI Error: Graphics not initialized (use InitGraph)\n");
+  EXPECT_NE(run.device->errors.find("no display"), std::string::npos);
+}
+
+}  // namespace

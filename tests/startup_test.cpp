@@ -1,0 +1,112 @@
+// Start-up: the mode from the first word or the text menu, the cursor
+// sprite, and the words that name no mode.
+#include <gtest/gtest.h>
+
+#include "core/editor_state.h"
+#include "core/startup.h"
+#include "platform/framebuffer.h"
+#include "tests/harness.h"
+
+namespace {
+
+struct ModeCase {
+  std::vector<std::string> args;
+  std::string keys;  // for the text menu
+  int height;
+  bool palette256;
+};
+
+class ModeSelection : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeSelection, OpensTheChosenMode) {
+  const ModeCase& c = GetParam();
+  auto run = RunPixed(c.args, c.keys);
+  EXPECT_TRUE(run.exhausted);  // waiting in the main menu
+  EXPECT_TRUE(run.device->screenOpen);
+  EXPECT_EQ(run.device->openedWidth, 640);
+  EXPECT_EQ(run.device->openedHeight, c.height);
+  EXPECT_EQ(editor.palette256, c.palette256);
+  EXPECT_EQ(run.device->openedPalette256, c.palette256);
+  EXPECT_EQ(editor.modeChosen, c.args.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ModeSelection,
+    testing::Values(ModeCase{{"e"}, "", 350, false}, ModeCase{{"E"}, "", 350, false},
+                    ModeCase{{"ega"}, "", 350, false}, ModeCase{{"EGA"}, "", 350, false},
+                    ModeCase{{"v1"}, "", 400, true}, ModeCase{{"V1"}, "", 400, true},
+                    ModeCase{{"vga1"}, "", 400, true}, ModeCase{{"VGA1"}, "", 400, true},
+                    ModeCase{{"v2"}, "", 480, true}, ModeCase{{"V2"}, "", 480, true},
+                    ModeCase{{"vga2"}, "", 480, true}, ModeCase{{"VGA2", "ega"}, "", 480, true},
+                    ModeCase{{"e", "nonsense"}, "", 350, false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, ModeSelection,
+    testing::Values(ModeCase{{}, "a", 350, false}, ModeCase{{}, "A", 350, false},
+                    ModeCase{{}, "b", 400, true}, ModeCase{{}, "B", 400, true},
+                    ModeCase{{}, "c", 480, true}, ModeCase{{}, "C", 480, true}));
+
+TEST(TextMenu, ShowsTheChoicesWithTheLettersInColumnTwelve) {
+  auto run = RunPixed({}, "b");
+  const HeadlessDevice& d = *run.device;
+  EXPECT_EQ(d.TextRow(10), " Please choose a graphic mode:");
+  EXPECT_EQ(d.TextRow(11), "           A - EGA mode(640*350*16)");
+  EXPECT_EQ(d.TextRow(12), "           B - VGA mode(640*400*256)");
+  EXPECT_EQ(d.TextRow(13), "           C - VGA mode(640*480*256)");
+  EXPECT_EQ(d.TextAt(12, 11), 'A');
+  EXPECT_EQ(d.TextColourAt(12, 12), 7);
+}
+
+TEST(TextMenu, InvalidKeysEndWithTheErrorAndExitCodeOne) {
+  for (const char* keys : {"x", "{Esc}", "{Enter}", "{Up}", "1", " "}) {
+    auto run = RunPixed({}, keys);
+    const HeadlessDevice& d = *run.device;
+    EXPECT_EQ(run.exitCode, 1) << keys;
+    EXPECT_FALSE(d.screenOpen);
+    EXPECT_EQ(d.TextRow(14), "");
+    EXPECT_EQ(d.TextRow(15), "Error - please restart!");
+    EXPECT_EQ(d.TextColourAt(1, 15), 15);
+    EXPECT_EQ(d.delays, std::vector<unsigned>{500});
+    // The text colour is back to light grey for whatever comes next.
+    EXPECT_EQ(d.console.substr(d.console.size() - 24), "Error - please restart!\n");
+  }
+}
+
+TEST(Sprite, IsAWhiteFrameAndTheCornerIsErasedAgain) {
+  Session session;
+  const ImageBuffer& sprite = editor.cursorSprite;
+  ASSERT_EQ(sprite.size(), 4u + 49u);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const bool edge = x == 0 || y == 0 || x == 6 || y == 6;
+      EXPECT_EQ(sprite[4 + y * 7 + x], edge ? 15 : 0) << x << "," << y;
+    }
+}
+
+TEST(Sprite, CornerIsBlankBeforeTheFirstRedraw) {
+  Session session;  // runs the full redraw too; redo the capture alone
+  ClearDevice();
+  CaptureCursorSprite();
+  EXPECT_EQ(CountColour(0, 0, 6, 6, 0), 49);
+}
+
+TEST(OtherWords, HelpVersionAndUnknown) {
+  auto help = RunPixed({"--help"}, "");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.device->console.find("vga2"), std::string::npos);
+  EXPECT_FALSE(help.device->screenOpen);
+  auto shortHelp = RunPixed({"-h", "x"}, "");
+  EXPECT_EQ(shortHelp.exitCode, 0);
+  auto version = RunPixed({"--version"}, "");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.device->console.rfind("pixed ", 0), 0u);
+  auto unknown = RunPixed({"Ega"}, "");
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.device->errors.rfind("Unknown graphics mode: Ega\n", 0), 0u);
+  EXPECT_NE(unknown.device->errors.find("Usage"), std::string::npos);
+  EXPECT_EQ(unknown.device->console, "");
+}
+
+TEST(OtherWords, DetectionRoutineSaysModeTwo) { EXPECT_EQ(DetectSvga256(), 2); }
+
+}  // namespace
