@@ -2,7 +2,6 @@
 // metrics the layouts rely on, and the solid block of the name entry.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <utility>
@@ -67,8 +66,6 @@ std::set<int> InkRows(int font, int size, int code) {
   for (const auto& p : PixelsOf(15)) rows.insert(p.second - 100);
   return rows;
 }
-
-bool HasDescender(int code) { return std::string("gjpqy").find(static_cast<char>(code)) != std::string::npos; }
 
 class FontTest : public testing::Test {
  protected:
@@ -162,13 +159,21 @@ TEST_F(FontTest, DashesLineUpUnderTheEchoedName) {
   for (int x = dashes.left; x <= dashes.right; ++x)
     if (Px(x, dashes.top) != 15 && Px(x - 1, dashes.top) == 15) ++gaps;
   EXPECT_EQ(gaps, 7);
-  // Every letter and digit without a descender sits above them.
+  // Every character echoed above them, descenders included, ends at least
+  // a row above them, and the blocks that blot out a character leave them.
   for (int code = 33; code <= 126; ++code) {
-    if (!std::isalnum(code) || HasDescender(code)) continue;
     const Box echo = Drawn(SmallFont, 4, 443, 232, Char(code));
     if (echo.empty()) continue;
-    EXPECT_LT(echo.bottom, dashes.top) << Char(code);
+    EXPECT_LT(echo.bottom + 1, dashes.top) << Char(code);
   }
+  ClearDevice();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(13);
+  OutTextXY(443, 237, "--------");
+  SetColor(0);
+  OutTextXY(449, 228, Char(219));
+  OutTextXY(449, 233, Char(219));
+  EXPECT_GT(CountColour(449, 0, 454, 349, 13), 1);
 }
 
 TEST_F(FontTest, QuestionMarkAndExclamationKeepTheirDotsApart) {

@@ -291,11 +291,13 @@ void AdjustSmall(Font& f) {
     }
   }
 
-  // "-": a short dash on a 6-pixel pitch, so that a row of them lines up
-  // under the echoed characters of a name with gaps between.
-  Glyph& dash = At(f, '-');
-  FitAcross(dash, 1, 15);
-  dash.advance = 21;
+  // "-": the name entry draws a row of eight dashes five rows below the
+  // echoed name, one under each of its 6-pixel places. Make the dash short
+  // enough to leave a gap between places, and put it low in the em, two
+  // thirds down the cap height, so that the row passes below even the
+  // descenders of the name instead of running into them ("q" would read as
+  // "g") and is left alone when a character above it is blotted out.
+  Redraw(At(f, '-'), {{{1, 18}, {15, 18}}}, 21);
 
   // The data's "^" is an upward arrow; draw a caret.
   Redraw(At(f, '^'), {{{0, 7}, {7, 0}, {14, 7}}}, 16);
