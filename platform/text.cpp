@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/font_data.h"
 #include "platform/framebuffer.h"
@@ -149,8 +150,8 @@ InkSpan TextInk(int font, int size, const std::string& text) {
       uint8_t columns = 0;
       for (uint8_t row : kDefaultFontBitmap[static_cast<unsigned char>(text[i])]) columns |= row;
       if (columns == 0) continue;
-      const int first = __builtin_clz(columns) - 24;
-      const int last = 31 - __builtin_ctz(columns) - 24;
+      const int first = std::countl_zero(columns);
+      const int last = 7 - std::countr_zero(columns);
       const int origin = static_cast<int>(i) * 8 * n;
       add(origin + first * n, origin + last * n + n - 1);
     }

@@ -176,6 +176,20 @@ TEST_F(FontTest, DashesLineUpUnderTheEchoedName) {
   EXPECT_GT(CountColour(449, 0, 454, 349, 13), 1);
 }
 
+TEST_F(FontTest, DashAndUnderscoreStayApart) {
+  for (int font : {SmallFont, TriplexFont}) {
+    const int size = font == SmallFont ? 4 : 2;
+    const std::set<int> dash = InkRows(font, size, '-');
+    const std::set<int> underscore = InkRows(font, size, '_');
+    const std::set<int> letter = InkRows(font, size, 'H');
+    ASSERT_EQ(dash.size(), 1u);
+    ASSERT_EQ(underscore.size(), 1u);
+    EXPECT_GE(*underscore.begin() - *dash.begin(), 3) << font;
+    EXPECT_LT(*dash.begin(), *letter.rbegin()) << font;       // a dash, above the baseline
+    EXPECT_GT(*underscore.begin(), *letter.rbegin()) << font;  // below it
+  }
+}
+
 TEST_F(FontTest, QuestionMarkAndExclamationKeepTheirDotsApart) {
   for (int font : {SmallFont, TriplexFont}) {
     const int size = font == SmallFont ? 4 : 2;

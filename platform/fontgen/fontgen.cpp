@@ -293,11 +293,15 @@ void AdjustSmall(Font& f) {
 
   // "-": the name entry draws a row of eight dashes five rows below the
   // echoed name, one under each of its 6-pixel places. Make the dash short
-  // enough to leave a gap between places, and put it low in the em, two
-  // thirds down the cap height, so that the row passes below even the
-  // descenders of the name instead of running into them ("q" would read as
-  // "g") and is left alone when a character above it is blotted out.
+  // enough to leave a gap between places, and put it low, one pixel row
+  // above the baseline, so that the row passes below even the descenders of
+  // the name instead of running into them ("q" would read as "g") and is
+  // left alone when a character above it is blotted out.
   Redraw(At(f, '-'), {{{1, 18}, {15, 18}}}, 21);
+  // "_" then moves down to the descenders' depth so that it stays apart
+  // from the low dash.
+  for (Stroke& s : At(f, '_').strokes)
+    for (Pt& p : s) p.y = 27;
 
   // The data's "^" is an upward arrow; draw a caret.
   Redraw(At(f, '^'), {{{0, 7}, {7, 0}, {14, 7}}}, 16);
@@ -337,10 +341,7 @@ void AdjustSmall(Font& f) {
     Shift(g, -shift, 0);
     e = UnitExtent(g);
     if (SmallColumn(f, e.maxX) >= kSmallEchoColumns) FitAcross(g, e.minX, rightmost);
-    e = UnitExtent(g);
-    g.advance = e.maxX + rightBearing;
-    std::cerr << "fontgen: SmallFont '" << static_cast<char>(code) << "' fitted to columns "
-              << SmallColumn(f, e.minX) << ".." << SmallColumn(f, e.maxX) << "\n";
+    g.advance = UnitExtent(g).maxX + rightBearing;
   }
 }
 
