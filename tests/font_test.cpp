@@ -338,20 +338,22 @@ TEST_F(FontTest, TextIsDrawnOnlyInTheCurrentColourAndOnlyOnGlyphPixels) {
   }
 }
 
-TEST_F(FontTest, StrokedTextAdvancesByTheSumOfItsGlyphs) {
+TEST_F(FontTest, StrokedTextAdvancesByItsGlyphsAndScalesWithTheSize) {
   for (int font : {TriplexFont, SmallFont}) {
     const int size = font == SmallFont ? 4 : 2;
-    const std::string text = "Load picture";
-    int sum = 0;
-    for (char ch : text) sum += TextWidth(font, size, std::string(1, ch));
-    EXPECT_NEAR(TextWidth(font, size, text), sum, static_cast<int>(text.size()) / 2 + 1);
     // The next text starts where the width says: "AB" is "A" and then "B"
     // at the width of "A" (to a pixel of rounding).
     const Box ab = Drawn(font, size, 100, 100, "AB");
     const Box b = Drawn(font, size, 100 + TextWidth(font, size, "A"), 100, "B");
     EXPECT_NEAR(ab.right, b.right, 1) << font;
+    // Double the size, double the width and the height.
+    const std::string text = "Load picture";
+    EXPECT_NEAR(TextWidth(font, 2 * size, text), 2 * TextWidth(font, size, text), 1) << font;
+    const Box small = Drawn(font, size, 10, 100, "H");
+    const Box big = Drawn(font, 2 * size, 10, 100, "H");
+    EXPECT_EQ(big.top, 100) << font;
+    EXPECT_NEAR(big.bottom - big.top, 2 * (small.bottom - small.top), 1) << font;
   }
-  EXPECT_GT(TextWidth(TriplexFont, 4, "Exit"), TextWidth(TriplexFont, 2, "Exit"));
 }
 
 TEST_F(FontTest, TextIsClippedAtTheScreenEdgesWithoutWrapping) {
