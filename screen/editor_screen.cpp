@@ -1,5 +1,6 @@
 #include "screen/editor_screen.h"
 
+#include <cstddef>
 #include <string>
 
 #include "core/editor_state.h"

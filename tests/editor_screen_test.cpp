@@ -1,6 +1,9 @@
 // The full redraw of the editor screen and the colour swatch, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/editor_state.h"
 #include "core/main_menu.h"
 #include "platform/framebuffer.h"

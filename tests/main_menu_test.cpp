@@ -131,8 +131,8 @@ TEST(MainMenu, EnterOnExitEndsTheProgramWithCodeZero) {
     EXPECT_EQ(run.exitCode, 0) << keys;
     EXPECT_FALSE(run.device->screenOpen) << keys;
   }
-  auto waiting = RunPixed({"v2"}, "{Esc}{Esc}{Enter}{Esc}");
-  EXPECT_TRUE(waiting.exhausted);  // Esc never ends the loop; Enter on Load does nothing yet
+  auto waiting = RunPixed({"v2"}, "{Esc}{Esc}{Esc}");
+  EXPECT_TRUE(waiting.exhausted);  // Esc never ends the loop
 }
 
 TEST(MainMenu, ProgramOpensTheEditorScreen) {
