@@ -36,6 +36,11 @@ void PatternOutsideBand(int left) {
                (x >= left && y >= 206) ? 0 : 1 + (x * 7 + y * 3) % 15);
 }
 
+PanelKind entryKind = SavePanel;
+bool entryCompleted = false;
+std::string entryFile;
+void Enter() { entryCompleted = EnterFileName(entryKind, entryFile); }
+
 void In() { SlidePanelIn(LoadPanel); }
 void InSave() { SlidePanelIn(SavePanel); }
 void Out() { SlidePanelOut(LoadPanel); }
@@ -92,6 +97,8 @@ TEST(Panel, SinksInThreeHundredAndOneStepsAndLeavesItsBandBlack) {
       Session session(mode);
       PatternOutsideBand(v.left);
       session.Run("", v.kind == LoadPanel ? In : InSave);
+      entryKind = v.kind;
+      ASSERT_TRUE(session.Run("AB{BS}CDEFGHI", Enter));
       // Anything that lies in the band is wiped too.
       SetColor(13);
       Line(static_cast<int16_t>(v.left), 206, static_cast<int16_t>(v.right), 340);
@@ -136,10 +143,6 @@ void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class Entry : public testing::TestWithParam<EntryCase> {};
 
-PanelKind entryKind = SavePanel;
-bool entryCompleted = false;
-std::string entryFile;
-void Enter() { entryCompleted = EnterFileName(entryKind, entryFile); }
 
 std::vector<uint8_t> ScreenAfterEntry(const std::string& keys, PanelKind kind, EntryCase* got) {
   Session session;
