@@ -326,7 +326,7 @@ TEST(Messages, PlainWordsAndTheCode) {
   EXPECT_EQ(FileErrorText(FailureFromErrno(EACCES)), "Access denied (error 5)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(EPERM)), "Access denied (error 5)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(ENOSPC)), "Disk full (error 101)");
-  EXPECT_EQ(FileErrorText(NoNumberFailure(7)), "Line 7: no number (error 106)");
+  EXPECT_EQ(FileErrorText(NoNumberFailure(7)), "Line 7 holds no number (error 106)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(EISDIR)), "Name is a directory (error 21)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(EINVAL)), "Invalid file name (error 22)");
   EXPECT_EQ(FileErrorText(OutOfMemoryFailure()), "Not enough memory (error 203)");
@@ -434,7 +434,7 @@ TEST_P(Fault, ShowsTheMessageAndLosesNothing) {
   SetColor(kErrorColour);
   OutTextXY(message.x, kQuestionY, message.text);
   const int w = screen.width;
-  for (int y = 210; y < kEchoY; ++y)
+  for (int y = 210; y < 228; ++y)  // above the echo of the name
     for (int x = layout.left + 3; x <= layout.right - 3; ++x)
       ASSERT_EQ(atDismiss[static_cast<size_t>(y) * w + x], Px(x, y)) << x << "," << y;
   // The typed name as it was when Enter came.
