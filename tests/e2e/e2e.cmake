@@ -1,0 +1,61 @@
+# End-to-end tests: the real program in a real window under Xvfb, and the
+# text menu in a terminal under tmux. Each case starts its own Xvfb.
+#
+# A window case is one line:
+#   pixed_e2e_window_case(NAME PROGRAM MODE "XDOTOOL KEYS" "KEY SCRIPT" [break])
+# PROGRAM: pixed, or probe (shows every colour and draws the code of each
+# character read). XDOTOOL KEYS: blank-separated xdotool key names typed into
+# the window ("" for none); KEY SCRIPT: the same keys for the headless device
+# (see ParseKeyScript). The window, scaled back down, must match the headless
+# screen pixel for pixel. "break" then types Ctrl+C and expects exit code 130.
+if(NOT TARGET pixed_window)
+  return()
+endif()
+
+set(PIXED_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(pixed_headless_shot ${PIXED_E2E_DIR}/headless_shot.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
+target_link_libraries(pixed_headless_shot PRIVATE pixed_core)
+target_compile_options(pixed_headless_shot PRIVATE ${PIXED_WARNINGS})
+
+add_executable(pixed_e2e_probe ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
+target_link_libraries(pixed_e2e_probe PRIVATE pixed_window)
+target_compile_options(pixed_e2e_probe PRIVATE ${PIXED_WARNINGS})
+
+set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
+
+function(pixed_e2e_window_case name program mode xkeys script)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/window_case.sh $<TARGET_FILE_DIR:pixed> ${PIXED_E2E_OUT}
+                   ${name} ${program} ${mode} "${xkeys}" "${script}" ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+
+# pixed_e2e_terminal_case(NAME "TMUX KEYS" "TEXT TO SEE" EXIT_CODE [window])
+function(pixed_e2e_terminal_case name keys text code)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/terminal_case.sh $<TARGET_FILE_DIR:pixed> ${name}
+                   "${keys}" "${text}" ${code} ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+
+# pixed_headless_shot and the probe sit next to pixed.
+set_target_properties(pixed_headless_shot pixed_e2e_probe PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The program after start-up, in each mode (the window's size included).
+pixed_e2e_window_case(ega_startup pixed ega "" "")
+pixed_e2e_window_case(v1_startup pixed v1 "" "")
+pixed_e2e_window_case(v2_startup pixed v2 "" "")
+# The palettes, and characters typed into the window as ReadKeyChar returns them.
+pixed_e2e_window_case(probe_ega_keys probe ega
+  "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"
+  "aH+-+- {F1}{F10}{F11}{F12}{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{Alt+B}{Alt+X}{Enter}{Esc}{BS}{Tab}{Up}{Down}"
+  break)
+pixed_e2e_window_case(probe_v2_palette probe v2 "" "")
+pixed_e2e_window_case(probe_v1_palette probe v1 "" "")
+
+# The text menu in a terminal.
+pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
+pixed_e2e_terminal_case(menu_invalid_key "x" "Error - please restart!" 1)
+pixed_e2e_terminal_case(menu_break "C-c" "" 130)

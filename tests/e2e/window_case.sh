@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One end-to-end case in a real window under Xvfb:
+#   window_case.sh BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]
+# PROGRAM is "pixed" or "probe" (the window probe: the palette and the code
+# of every character read). Starts PROGRAM MODE on a private Xvfb, checks
+# that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
+# key names, blank-separated; may be empty), and compares the window, scaled
+# back down, pixel for pixel with the headless device's screen after
+# KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/lib.sh"
+
+[ $# -ge 7 ] || fail "usage: $0 BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]"
+bin=$1 out=$2 name=$3 program=$4 mode=$5 xkeys=$6 script=$7 end=${8:-}
+require_commands xdotool xwd convert compare timeout
+
+height=$(mode_height "$mode")
+scale=$(expected_scale "$height")
+case "$program" in
+  pixed) run=("$bin/pixed" "$mode") shot=("$bin/pixed_headless_shot" "$mode") ;;
+  probe) run=("$bin/pixed_e2e_probe" "$mode") shot=("$bin/pixed_headless_shot" --probe "$mode") ;;
+  *) fail "PROGRAM must be pixed or probe, not '$program'" ;;
+esac
+
+start_xvfb
+mkdir -p "$E2E_TMP/work" "$out"
+(cd "$E2E_TMP/work" && exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1) &
+pid=$!
+E2E_PIDS+=("$pid")
+
+win=$(timeout 10 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || true
+[ -n "$win" ] || fail "no window of ${run[*]} appeared within 10 s: $(cat "$E2E_TMP/program.out")"
+check_window_size "$win" "$height"
+
+if [ -n "$xkeys" ]; then
+  timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+  # shellcheck disable=SC2086  # the keys are blank-separated words
+  timeout 30 xdotool key --delay 12 $xkeys || fail "xdotool could not type '$xkeys'"
+fi
+
+"${shot[@]}" "$script" "$E2E_TMP/expected.ppm" || fail "the headless run failed"
+
+# The program may still be drawing: compare until the screens agree or time runs out.
+same_screen() {
+  xwd -id "$win" -silent >"$E2E_TMP/shot.xwd" 2>/dev/null || return 1
+  convert "xwd:$E2E_TMP/shot.xwd" -sample "640x${height}!" "$E2E_TMP/actual.ppm" 2>/dev/null || return 1
+  differing=$(compare -metric AE "$E2E_TMP/actual.ppm" "$E2E_TMP/expected.ppm" null: 2>&1) || true
+  [ "$differing" = 0 ]
+}
+differing=unknown
+if ! wait_until 10 same_screen; then
+  convert "$E2E_TMP/actual.ppm" "$out/e2e-$name-actual.png" 2>/dev/null || true
+  convert "$E2E_TMP/expected.ppm" "$out/e2e-$name-expected.png" 2>/dev/null || true
+  compare "$E2E_TMP/actual.ppm" "$E2E_TMP/expected.ppm" "$out/e2e-$name-diff.png" 2>/dev/null || true
+  fail "the window differs from the headless screen in $differing pixels; see $out/e2e-$name-*.png"
+fi
+echo "window matches the headless screen after '$script'"
+
+if [ "$end" = break ]; then
+  timeout 10 xdotool key ctrl+c || fail "xdotool could not type Ctrl+C"
+  wait_for_exit "$pid" 10
+  [ "$E2E_EXIT" = 130 ] || fail "exit code after Ctrl+C is $E2E_EXIT, expected 130"
+  echo "Ctrl+C ended the program with exit code 130"
+fi
