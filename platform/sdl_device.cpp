@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -25,24 +28,18 @@ int FittingScale(int width, int height) {
 
 }  // namespace
 
-WindowDevice::~WindowDevice() { CloseScreen(); }
-
-bool WindowDevice::CreateTexture() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               width_, height_);
-  if (texture_ == nullptr) return false;
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  uploadTop_ = 0;
-  uploadBottom_ = height_ - 1;
-  renderNeeded_ = true;
-  return true;
+WindowDevice::WindowDevice() {
+  // Pauses as short as 2 ms: wake up on time rather than up to 50 us late.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 }
+
+WindowDevice::~WindowDevice() { CloseScreen(); }
 
 bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
   CloseScreen();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The window's own surface, updated row by row, rather than a renderer
+  // that would show the whole window at every present.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only drivers that show a window on a desktop: without a display SDL
   // would otherwise settle for an invisible one. SDL_VIDEODRIVER still
   // chooses when it is set.
@@ -65,20 +62,15 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   scale_ = FittingScale(width, height);
   window_ = SDL_CreateWindow("pixed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr || SDL_RenderSetLogicalSize(renderer_, width, height) != 0 ||
-      SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0 || !CreateTexture()) {
+  lut_ = MakePixelLut(palette256);
+  pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
+  if (window_ == nullptr || !Layout()) {
     reason = SDL_GetError();
     CloseScreen();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, width, height);
   SDL_StartTextInput();
-  lut_ = MakePixelLut(palette256);
-  pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
   keys_.clear();
   keyState_ = SdlKeyState{};
   closed_ = false;
@@ -88,15 +80,27 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
 
 void WindowDevice::CloseScreen() {
   if (!sdlStarted_) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
   keys_.clear();
   SDL_Quit();
   sdlStarted_ = false;
+}
+
+bool WindowDevice::Layout() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr) return false;
+  viewScale_ = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
+  viewX_ = std::max(0, (surface_->w - width_ * viewScale_) / 2);
+  viewY_ = std::max(0, (surface_->h - height_ * viewScale_) / 2);
+  // Black borders around the screen.
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  layoutNeeded_ = false;
+  pendingTop_ = 0;
+  pendingBottom_ = height_ - 1;
+  updateAll_ = true;
+  return true;
 }
 
 void WindowDevice::Present(const Framebuffer& fb) {
@@ -105,31 +109,69 @@ void WindowDevice::Present(const Framebuffer& fb) {
   const int bottom = std::min(fb.dirtyBottom, height_ - 1);
   if (top > bottom) return;
   ConvertRows(fb, top, bottom, lut_, pixels_.data());
-  if (uploadTop_ > uploadBottom_) {
-    uploadTop_ = top;
-    uploadBottom_ = bottom;
+  if (pendingTop_ > pendingBottom_) {
+    pendingTop_ = top;
+    pendingBottom_ = bottom;
   } else {
-    uploadTop_ = std::min(uploadTop_, top);
-    uploadBottom_ = std::max(uploadBottom_, bottom);
+    pendingTop_ = std::min(pendingTop_, top);
+    pendingBottom_ = std::max(pendingBottom_, bottom);
   }
+}
+
+void WindowDevice::DrawRows(int top, int bottom) {
+  const int s = viewScale_;
+  // The part of the scaled screen that lies on the surface (all of it,
+  // unless the window is smaller than the screen).
+  const int columns = std::min(width_ * s, surface_->w - viewX_);
+  if (columns <= 0) return;
+  row_.resize(static_cast<size_t>(width_) * s);
+  const bool native = surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface_->format->format == SDL_PIXELFORMAT_RGB888;
+  const int bytes = surface_->format->BytesPerPixel;
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  for (int y = top; y <= bottom; ++y) {
+    const uint32_t* in = &pixels_[static_cast<size_t>(y) * width_];
+    uint32_t* out = row_.data();
+    for (int x = 0; x < width_; ++x) {
+      for (int k = 0; k < s; ++k) *out++ = in[x];
+    }
+    for (int k = 0; k < s; ++k) {
+      const int line = viewY_ + y * s + k;
+      if (line >= surface_->h) break;
+      uint8_t* dest = base + static_cast<size_t>(line) * surface_->pitch +
+                      static_cast<size_t>(viewX_) * bytes;
+      if (native) {
+        std::memcpy(dest, row_.data(), static_cast<size_t>(columns) * sizeof(uint32_t));
+      } else {
+        SDL_ConvertPixels(columns, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(),
+                          columns * static_cast<int>(sizeof(uint32_t)), surface_->format->format,
+                          dest, surface_->pitch);
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 void WindowDevice::ShowScreen() {
   if (window_ == nullptr) return;
-  if (uploadTop_ <= uploadBottom_) {
-    const SDL_Rect rows{0, uploadTop_, width_, uploadBottom_ - uploadTop_ + 1};
-    SDL_UpdateTexture(texture_, &rows, &pixels_[static_cast<size_t>(uploadTop_) * width_],
-                      width_ * static_cast<int>(sizeof(uint32_t)));
-    uploadTop_ = 1;
-    uploadBottom_ = 0;
-    renderNeeded_ = true;
+  if (layoutNeeded_ && !Layout()) return;
+  if (pendingTop_ <= pendingBottom_) {
+    DrawRows(pendingTop_, pendingBottom_);
+    if (!updateAll_) {
+      SDL_Rect rows{viewX_, viewY_ + pendingTop_ * viewScale_, width_ * viewScale_,
+                    (pendingBottom_ - pendingTop_ + 1) * viewScale_};
+      SDL_Rect clipped;
+      const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+      if (SDL_IntersectRect(&rows, &whole, &clipped)) SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+    }
+    pendingTop_ = 1;
+    pendingBottom_ = 0;
   }
-  if (!renderNeeded_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-  renderNeeded_ = false;
+  if (updateAll_) {
+    SDL_UpdateWindowSurface(window_);
+    updateAll_ = false;
+  }
 }
 
 void WindowDevice::HandleEvent(const SDL_Event& event) {
@@ -138,20 +180,22 @@ void WindowDevice::HandleEvent(const SDL_Event& event) {
       closed_ = true;
       return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        closed_ = true;
-      } else {
-        // Exposed, resized, shown, restored: draw the picture again.
-        renderNeeded_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          layoutNeeded_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          updateAll_ = true;
+          break;
+        default:
+          break;
       }
-      return;
-    case SDL_RENDER_TARGETS_RESET:
-      uploadTop_ = 0;
-      uploadBottom_ = height_ - 1;
-      renderNeeded_ = true;
-      return;
-    case SDL_RENDER_DEVICE_RESET:
-      CreateTexture();
       return;
     default:
       translated_.clear();

@@ -14,7 +14,7 @@
 
 class WindowDevice : public Device {
  public:
-  WindowDevice() = default;
+  WindowDevice();
   ~WindowDevice() override;
   WindowDevice(const WindowDevice&) = delete;
   WindowDevice& operator=(const WindowDevice&) = delete;
@@ -34,8 +34,8 @@ class WindowDevice : public Device {
   void ConsoleWrite(const std::string& text) override;
   void ErrorWrite(const std::string& text) override;
 
-  // Uploads the rows converted since the last time and shows the window's
-  // picture, if anything changed.
+  // Puts the rows converted since the last time on the window, scaled,
+  // and shows just those rows (or everything after a resize or exposure).
   void ShowScreen();
   // Takes the events that are waiting, without blocking.
   void DrainEvents();
@@ -43,20 +43,28 @@ class WindowDevice : public Device {
 
  private:
   void HandleEvent(const SDL_Event& event);
-  bool CreateTexture();
+  // Takes the window's surface and places the scaled screen on it.
+  bool Layout();
+  // Scales rows top..bottom of pixels_ onto the window's surface.
+  void DrawRows(int top, int bottom);
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
   int width_ = 0;
   int height_ = 0;
-  int scale_ = 1;
+  int scale_ = 1;      // the scale the window opened at
+  int viewScale_ = 1;  // the scale the screen is shown at now
+  int viewX_ = 0;      // top-left corner of the shown screen in the window
+  int viewY_ = 0;
   PixelLut lut_{};
-  std::vector<uint32_t> pixels_;  // the screen as the window shows it
-  int uploadTop_ = 1;             // rows converted but not yet uploaded
-  int uploadBottom_ = 0;
-  bool renderNeeded_ = false;
+  std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
+  std::vector<uint32_t> row_;     // one row scaled
+  std::vector<uint8_t> converted_;
+  int pendingTop_ = 1;  // rows converted but not yet drawn on the window
+  int pendingBottom_ = 0;
+  bool layoutNeeded_ = false;  // the window was resized
+  bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
   SdlKeyState keyState_;
   std::deque<KeyPress> keys_;  // type-ahead

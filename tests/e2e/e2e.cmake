@@ -7,7 +7,9 @@
 # character read). XDOTOOL KEYS: blank-separated xdotool key names typed into
 # the window ("" for none); KEY SCRIPT: the same keys for the headless device
 # (see ParseKeyScript). The window, scaled back down, must match the headless
-# screen pixel for pixel. "break" then types Ctrl+C and expects exit code 130.
+# screen pixel for pixel. "break" then types Ctrl+C and expects exit code 130;
+# "resize:WxH" then resizes the window (use even margins) and expects the
+# largest whole scale that fits, centred, with black borders.
 if(NOT TARGET pixed_window)
   return()
 endif()
@@ -52,8 +54,8 @@ pixed_e2e_window_case(probe_ega_keys probe ega
   "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"
   "aH+-+- {F1}{F10}{F11}{F12}{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{Alt+B}{Alt+X}{Enter}{Esc}{BS}{Tab}{Up}{Down}"
   break)
-pixed_e2e_window_case(probe_v2_palette probe v2 "" "")
-pixed_e2e_window_case(probe_v1_palette probe v1 "" "")
+pixed_e2e_window_case(probe_v2_palette probe v2 "" "" resize:1500x1000)
+pixed_e2e_window_case(probe_v1_palette probe v1 "" "" resize:700x500)
 
 # The text menu in a terminal.
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)

@@ -6,7 +6,9 @@
 # that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
 # key names, blank-separated; may be empty), and compares the window, scaled
 # back down, pixel for pixel with the headless device's screen after
-# KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130.
+# KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130;
+# END "resize:WxH" resizes the window and expects the screen at the largest
+# whole scale that fits, centred, with black borders.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/lib.sh"
@@ -41,25 +43,45 @@ fi
 
 "${shot[@]}" "$script" "$E2E_TMP/expected.ppm" || fail "the headless run failed"
 
-# The program may still be drawing: compare until the screens agree or time runs out.
-same_screen() {
-  xwd -id "$win" -silent >"$E2E_TMP/shot.xwd" 2>/dev/null || return 1
-  convert "xwd:$E2E_TMP/shot.xwd" -sample "640x${height}!" "$E2E_TMP/actual.ppm" 2>/dev/null || return 1
-  differing=$(compare -metric AE "$E2E_TMP/actual.ppm" "$E2E_TMP/expected.ppm" null: 2>&1) || true
-  [ "$differing" = 0 ]
+# The program may still be drawing: compare until the screens agree or time
+# runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
+# image of its size.
+compare_window() {
+  local w=$1 h=$2 expected=$3
+  same_screen() {
+    xwd -id "$win" -silent >"$E2E_TMP/shot.xwd" 2>/dev/null || return 1
+    convert "xwd:$E2E_TMP/shot.xwd" -sample "${w}x${h}!" "$E2E_TMP/actual.ppm" 2>/dev/null || return 1
+    differing=$(compare -metric AE "$E2E_TMP/actual.ppm" "$expected" null: 2>&1) || true
+    [ "$differing" = 0 ]
+  }
+  differing=unknown
+  if ! wait_until 10 same_screen; then
+    convert "$E2E_TMP/actual.ppm" "$out/e2e-$name-actual.png" 2>/dev/null || true
+    convert "$expected" "$out/e2e-$name-expected.png" 2>/dev/null || true
+    compare "$E2E_TMP/actual.ppm" "$expected" "$out/e2e-$name-diff.png" 2>/dev/null || true
+    fail "the window differs from the headless screen in $differing pixels; see $out/e2e-$name-*.png"
+  fi
 }
-differing=unknown
-if ! wait_until 10 same_screen; then
-  convert "$E2E_TMP/actual.ppm" "$out/e2e-$name-actual.png" 2>/dev/null || true
-  convert "$E2E_TMP/expected.ppm" "$out/e2e-$name-expected.png" 2>/dev/null || true
-  compare "$E2E_TMP/actual.ppm" "$E2E_TMP/expected.ppm" "$out/e2e-$name-diff.png" 2>/dev/null || true
-  fail "the window differs from the headless screen in $differing pixels; see $out/e2e-$name-*.png"
-fi
+compare_window 640 "$height" "$E2E_TMP/expected.ppm"
 echo "window matches the headless screen after '$script'"
 
-if [ "$end" = break ]; then
-  timeout 10 xdotool key ctrl+c || fail "xdotool could not type Ctrl+C"
-  wait_for_exit "$pid" 10
-  [ "$E2E_EXIT" = 130 ] || fail "exit code after Ctrl+C is $E2E_EXIT, expected 130"
-  echo "Ctrl+C ended the program with exit code 130"
-fi
+case "$end" in
+  break)
+    timeout 10 xdotool key ctrl+c || fail "xdotool could not type Ctrl+C"
+    wait_for_exit "$pid" 10
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after Ctrl+C is $E2E_EXIT, expected 130"
+    echo "Ctrl+C ended the program with exit code 130"
+    ;;
+  resize:*)
+    size=${end#resize:} rw=${size%x*} rh=${size#*x}
+    timeout 10 xdotool windowsize --sync "$win" "$rw" "$rh" || fail "cannot resize the window"
+    s=$((rw / 640 < rh / height ? rw / 640 : rh / height))
+    [ "$s" -ge 1 ] || s=1
+    convert "$E2E_TMP/expected.ppm" -sample "$((640 * s))x$((height * s))!" -background black \
+      -gravity center -extent "${rw}x${rh}" "$E2E_TMP/expected-resized.ppm"
+    compare_window "$rw" "$rh" "$E2E_TMP/expected-resized.ppm"
+    echo "resized to ${rw}x${rh}: scale $s with black borders"
+    ;;
+  "") ;;
+  *) fail "unknown END '$end'" ;;
+esac
