@@ -8,6 +8,7 @@
 # the window ("" for none); KEY SCRIPT: the same keys for the headless device
 # (see ParseKeyScript). The window, scaled back down, must match the headless
 # screen pixel for pixel. "break" then types Ctrl+C and expects exit code 130;
+# "close" then closes the window and expects exit code 130 within 3 s;
 # "resize:WxH" then resizes the window (use even margins) and expects the
 # largest whole scale that fits, centred, with black borders.
 if(NOT TARGET pixed_window)
@@ -41,8 +42,14 @@ function(pixed_e2e_terminal_case name keys text code)
   set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
 endfunction()
 
-# pixed_headless_shot and the probe sit next to pixed.
-set_target_properties(pixed_headless_shot pixed_e2e_probe PROPERTIES
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(pixed_e2e_close ${PIXED_E2E_DIR}/close_window.cpp)
+target_link_libraries(pixed_e2e_close PRIVATE PkgConfig::X11)
+target_compile_options(pixed_e2e_close PRIVATE ${PIXED_WARNINGS})
+
+# The helpers sit next to pixed.
+set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The program after start-up, in each mode (the window's size included).
@@ -54,6 +61,11 @@ pixed_e2e_window_case(probe_ega_keys probe ega
   "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"
   "aH+-+- {F1}{F10}{F11}{F12}{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{Alt+B}{Alt+X}{Enter}{Esc}{BS}{Tab}{Up}{Down}"
   break)
+# Keys typed during a 600 ms pause ("w") are kept, in order.
+pixed_e2e_window_case(probe_type_ahead probe ega "w a shift+b c Up d" "waBc{Up}d")
+# Closing the window while a key is awaited, and during a 5 s pause ("p").
+pixed_e2e_window_case(close_awaiting_key pixed ega "" "" close)
+pixed_e2e_window_case(close_in_pause probe ega "p" "p" close)
 pixed_e2e_window_case(probe_v2_palette probe v2 "" "" resize:1500x1000)
 pixed_e2e_window_case(probe_v1_palette probe v1 "" "" resize:700x500)
 

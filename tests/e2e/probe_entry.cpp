@@ -58,7 +58,9 @@ int ProbeEntry(int argc, const char* const* argv) {
         Bar(static_cast<int16_t>(x), static_cast<int16_t>(y - 4 * bit),
             static_cast<int16_t>(x + 3), static_cast<int16_t>(y - 4 * bit + 2));
       }
-      DelayMs(3);
+      // "p" starts a long pause, to close the window during it; "w" a
+      // shorter one, to type ahead during it.
+      DelayMs(code == 'p' ? 5000 : code == 'w' ? 600 : 3);
     }
   } catch (const ProgramEnd& end) {
     return end.exitCode;

@@ -7,7 +7,8 @@
 # key names, blank-separated; may be empty), and compares the window, scaled
 # back down, pixel for pixel with the headless device's screen after
 # KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130;
-# END "resize:WxH" resizes the window and expects the screen at the largest
+# END "close" closes the window (as a window manager's close button does)
+# and expects exit code 130 within 3 s; END "resize:WxH" resizes the window and expects the screen at the largest
 # whole scale that fits, centred, with black borders.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -71,6 +72,12 @@ case "$end" in
     wait_for_exit "$pid" 10
     [ "$E2E_EXIT" = 130 ] || fail "exit code after Ctrl+C is $E2E_EXIT, expected 130"
     echo "Ctrl+C ended the program with exit code 130"
+    ;;
+  close)
+    "$bin/pixed_e2e_close" "$win" || fail "cannot ask the window to close"
+    wait_for_exit "$pid" 3
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after closing the window is $E2E_EXIT, expected 130"
+    echo "closing the window ended the program with exit code 130"
     ;;
   resize:*)
     size=${end#resize:} rw=${size%x*} rh=${size#*x}
