@@ -115,6 +115,19 @@ TEST(Save, EightCharactersStartAtOnceAndTheEnterIsLeft) {
   EXPECT_EQ(ReadKeyChar(), 13);
 }
 
+TEST(Save, ANameWithNoCharactersIsDotPixAlone) {
+  Session session;
+  editor.pictureWidth = 1;
+  editor.pictureHeight = 1;
+  PaintCell(0, 0, 9);
+  ASSERT_TRUE(session.Run("{Enter}", SavePicture));
+  EXPECT_EQ(Files(session.dir.path()),
+            (std::map<std::string, std::string>{{".PIX", "1\r\n1\r\n9\r\n"}}));
+  ClearDevice();
+  ASSERT_TRUE(session.Run("{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(0, 0, 9));
+}
+
 TEST(Save, KeepsThePermissionsOfAReplacedFileAndWritesThroughALink) {
   Session session;
   Write(session.dir / "OLD.PIX", "old");
