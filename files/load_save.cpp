@@ -1,4 +1,125 @@
+// "Load picture" and "Save picture". The picture lives only on the screen:
+// saving reads every cell back from it, loading paints every cell as its
+// number is read. A file operation that fails shows its message in the
+// raised panel and changes neither the picture nor a file.
 #include "files/load_save.h"
 
-void LoadPicture() {}
-void SavePicture() {}
+#include <memory>
+#include <new>
+
+#include "core/editor_state.h"
+#include "files/file_io.h"
+#include "files/file_panel.h"
+#include "files/pix_file.h"
+#include "files/pix_format.h"
+#include "platform/graph.h"
+#include "screen/editor_screen.h"
+
+namespace {
+
+const char* const kBlankName = "        ";
+
+// Reads the file called name whole into a new pixFile and checks every value
+// in it, before anything is drawn.
+bool OpenPicture(const std::string& name, FileFailure& failure) {
+  try {
+    auto file = std::make_shared<PixFile>();
+    if (!ReadWholeFile(name, file->bytes, failure)) return false;
+    if (!ReadPixPicture(*file, nullptr)) {
+      failure = NoNumberFailure(file->errorLine);
+      return false;
+    }
+    RewindPix(*file);
+    editor.pixFile = std::move(file);
+    return true;
+  } catch (const std::bad_alloc&) {
+    failure = OutOfMemoryFailure();
+    return false;
+  }
+}
+
+// The picture's sizes, then each cell painted with its interior and its
+// preview pixel as its number is read. The counters are 16-bit, as are the
+// screen coordinates they give.
+void PaintPicture() {
+  PixFile& file = *editor.pixFile;
+  editor.pictureWidth = PixSize(ReadPixValue(file));
+  editor.pictureHeight = PixSize(ReadPixValue(file));
+  RedrawEditorScreen();
+  int16_t c = 0;
+  int16_t r = 0;
+  while (!PixAtEnd(file)) {
+    editor.cellColour = PixColour(ReadPixValue(file));
+    SetFillStyle(SolidFill, editor.cellColour);
+    Bar(static_cast<int16_t>(10 * c + 1), static_cast<int16_t>(10 * r + 1),
+        static_cast<int16_t>(10 * c + 9), static_cast<int16_t>(10 * r + 9));
+    PutPixel(static_cast<int16_t>(325 + c), r, editor.cellColour);
+    c = static_cast<int16_t>(c + 1);
+    if (c == editor.pictureWidth) {
+      c = 0;
+      r = static_cast<int16_t>(r + 1);
+    }
+  }
+}
+
+// The picture's sizes and the colour of every cell as the screen shows it.
+void WritePicture() {
+  PixFile& file = *editor.pixFile;
+  WritePixValue(file, editor.pictureWidth);
+  WritePixValue(file, editor.pictureHeight);
+  for (int16_t r = 0; r < editor.pictureHeight; ++r)
+    for (int16_t c = 0; c < editor.pictureWidth; ++c) {
+      editor.cellColour = static_cast<int16_t>(
+          GetPixel(static_cast<int16_t>(10 * c + 2), static_cast<int16_t>(10 * r + 2)));
+      WritePixValue(file, editor.cellColour);
+    }
+}
+
+// Creates the file, writes the picture into it and closes it, all while the
+// panel is still raised, so that any failure can be shown in it.
+bool StorePicture(const std::string& name, FileFailure& failure) {
+  SafeWrite save;
+  if (!BeginSafeWrite(name, save, failure)) return false;
+  try {
+    editor.pixFile = std::make_shared<PixFile>();
+    WritePicture();
+  } catch (const std::bad_alloc&) {
+    AbandonSafeWrite(save);
+    failure = OutOfMemoryFailure();
+    return false;
+  } catch (...) {
+    AbandonSafeWrite(save);  // the program is ending: no temporary file stays
+    throw;
+  }
+  return FinishSafeWrite(save, editor.pixFile->bytes, failure);
+}
+
+}  // namespace
+
+void LoadPicture() {
+  editor.nameField = kBlankName;
+  SlidePanelIn(LoadPanel);
+  std::string name;
+  if (EnterFileName(LoadPanel, name)) {
+    FileFailure failure;
+    if (OpenPicture(name, failure)) {
+      PaintPicture();
+    } else {
+      ShowFileError(LoadPanel, failure);
+    }
+  }
+  SlidePanelOut(LoadPanel);
+  editor.pixFile.reset();
+}
+
+void SavePicture() {
+  editor.nameField = kBlankName;
+  SlidePanelIn(SavePanel);
+  std::string name;
+  if (EnterFileName(SavePanel, name)) {
+    FileFailure failure;
+    if (!StorePicture(name, failure)) ShowFileError(SavePanel, failure);
+  }
+  SlidePanelOut(SavePanel);
+  editor.pixFile.reset();
+}

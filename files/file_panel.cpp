@@ -1,0 +1,164 @@
+#include "files/file_panel.h"
+
+#include "core/editor_state.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int16_t kLowestRow = 550;
+constexpr char kBlock = static_cast<char>(219);
+
+int16_t Y(int s, int offset) { return static_cast<int16_t>(s + offset); }
+
+// One row of the pole at y = s, pixel by pixel.
+void DrawPoleRow(int16_t s) {
+  auto run = [s](int from, int to) {
+    for (int x = from; x <= to; ++x) Line(static_cast<int16_t>(x), s, static_cast<int16_t>(x), s);
+  };
+  SetColor(15);
+  run(460, 469);
+  SetColor(11);
+  run(455, 459);
+  run(470, 474);
+  SetColor(9);
+  run(453, 455);
+  run(475, 477);
+  SetColor(1);
+  run(451, 452);
+  run(478, 479);
+}
+
+// The frame at sweep position s, in the order of the rising steps.
+void DrawRisingFrame(const PanelLayout& p, int s) {
+  SetColor(6);
+  Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
+  Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
+  SetColor(14);
+  Rectangle(p.left + 1, Y(s, -42), p.right - 1, Y(s, -3));
+}
+
+std::string Char(char c) { return std::string(1, c); }
+
+// Everything of the raised panel that the entry shows, drawn again over
+// itself: the frame, the question, the dashes and the characters typed.
+void RedrawEntry(const PanelLayout& p, int typed) {
+  DrawRisingFrame(p, kRaisedRow);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(13);
+  OutTextXY(p.questionX, kQuestionY, p.question);
+  OutTextXY(kEchoX, kDashesY, "--------");
+  for (int i = 0; i < typed; ++i)
+    OutTextXY(static_cast<int16_t>(kEchoX + kEchoStep * i), kEchoY, Char(editor.nameField[i]));
+}
+
+}  // namespace
+
+PanelLayout LayoutOf(PanelKind kind) {
+  if (kind == LoadPanel) return {368, 569, 380, "Which file do you want to load?"};
+  return {348, 599, 360, "What do you want to call the saved File?"};
+}
+
+void SlidePanelIn(PanelKind kind) {
+  const PanelLayout p = LayoutOf(kind);
+  for (int s = kLowestRow; s >= kRaisedRow; --s) {
+    DrawPoleRow(static_cast<int16_t>(s));
+    if (kind == SavePanel) DelayMs(2);
+    DrawRisingFrame(p, s);
+    SetColor(0);
+    Line(p.left + 3, Y(s, -40), p.right - 3, Y(s, -40));
+    Line(p.left, Y(s, -1), p.right, Y(s, -1));
+    if (kind == LoadPanel) DelayMs(2);
+  }
+}
+
+bool EnterFileName(PanelKind kind, std::string& fileName) {
+  const PanelLayout p = LayoutOf(kind);
+  SetColor(13);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  OutTextXY(p.questionX, kQuestionY, p.question);
+  OutTextXY(kEchoX, kDashesY, "--------");
+  int x = kEchoX;
+  int typed = 0;
+  do {
+    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
+    const char key = static_cast<char>(editor.lastKey);
+    SetColor(13);
+    OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+    if (editor.lastKey == 8) {
+      // Backspace leaves no echo of its own, and with nothing typed it does
+      // nothing more.
+      SetColor(0);
+      OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+      if (typed > 0) {
+        const char removed = editor.nameField[typed - 1];
+        editor.nameField[typed - 1] = ' ';
+        --typed;
+        x -= kEchoStep;
+        OutTextXY(static_cast<int16_t>(x), 228, Char(kBlock));
+        OutTextXY(static_cast<int16_t>(x), 233, Char(kBlock));
+        // The blocks need not cover every pixel of the echo; the character
+        // drawn again in black removes exactly its own.
+        OutTextXY(static_cast<int16_t>(x), kEchoY, Char(removed));
+      }
+      RedrawEntry(p, typed);
+    } else if (editor.lastKey != 13 && editor.lastKey != 27) {
+      editor.nameField[typed] = key;
+      ++typed;
+      x += kEchoStep;
+    }
+  } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != 13 && editor.lastKey != 27);
+  fileName = editor.nameField.substr(0, typed) + ".PIX";
+  return editor.lastKey != 27;
+}
+
+void SlidePanelOut(PanelKind kind) {
+  const PanelLayout p = LayoutOf(kind);
+  for (int s = kRaisedRow; s <= kLowestRow; ++s) {
+    SetColor(6);
+    if (kind == LoadPanel) {
+      Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
+      Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
+    } else {
+      Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
+      Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
+    }
+    SetColor(14);
+    Rectangle(p.left + 1, Y(s, -42), p.right - 1, Y(s, -3));
+    SetColor(0);
+    Line(p.left, Y(s, -44), p.right, Y(s, -44));
+    Line(p.left + 3, Y(s, -5), p.right - 3, Y(s, -5));
+    DelayMs(6);
+  }
+}
+
+PanelMessage FitFileError(PanelKind kind, const FileFailure& failure) {
+  const PanelLayout p = LayoutOf(kind);
+  // Inside the inner frame, one pixel clear of it.
+  const int lowest = p.left + 4;
+  const int highest = p.right - 4;
+  const std::string candidates[] = {FileErrorText(failure), failure.what, FileErrorCodeText(failure)};
+  for (const std::string& text : candidates) {
+    const InkSpan ink = TextInk(SmallFont, 4, text);
+    if (ink.first > ink.last) return {text, p.questionX};
+    int x = p.questionX;
+    if (x + ink.last > highest) x = highest - ink.last;
+    if (x + ink.first >= lowest) return {text, static_cast<int16_t>(x)};
+  }
+  return {FileErrorCodeText(failure), static_cast<int16_t>(lowest)};
+}
+
+void ShowFileError(PanelKind kind, const FileFailure& failure) {
+  const PanelLayout p = LayoutOf(kind);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  // Text drawn again in black takes away exactly its own pixels.
+  SetColor(0);
+  OutTextXY(p.questionX, kQuestionY, p.question);
+  const PanelMessage message = FitFileError(kind, failure);
+  SetColor(kErrorColour);
+  OutTextXY(message.x, kQuestionY, message.text);
+  // The whole key press: an extended key brings its scan code along.
+  if (ReadKeyChar() == 0) ReadKeyChar();
+  editor.lastKey = 27;
+}
