@@ -56,6 +56,12 @@ set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPER
 pixed_e2e_window_case(ega_startup pixed ega "" "")
 pixed_e2e_window_case(v1_startup pixed v1 "" "")
 pixed_e2e_window_case(v2_startup pixed v2 "" "")
+# The editor itself: colour keys, the grid editor, and the save panel
+# sliding in (paced by pauses) with a name being typed.
+pixed_e2e_window_case(editor_paint pixed ega
+  "plus plus Down Down Down Return space Right space F4 Next Next Left Escape minus"
+  "++{Down}{Down}{Down}{Enter} {Right} {F4}{PgDn}{PgDn}{Left}{Esc}-")
+pixed_e2e_window_case(v1_save_panel pixed v1 "Down Return a shift+b" "{Down}{Enter}aB")
 # The palettes, and characters typed into the window as ReadKeyChar returns them.
 pixed_e2e_window_case(probe_ega_keys probe ega
   "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"
