@@ -62,6 +62,25 @@ pixed_e2e_window_case(editor_paint pixed ega
   "plus plus Down Down Down Return space Right space F4 Next Next Left Escape minus"
   "++{Down}{Down}{Down}{Enter} {Right} {F4}{PgDn}{PgDn}{Left}{Esc}-")
 pixed_e2e_window_case(v1_save_panel pixed v1 "Down Return a shift+b" "{Down}{Enter}aB")
+# The menu highlight moved with the arrows and the typed capitals, in two modes.
+pixed_e2e_window_case(ega_menu_moves pixed ega "Up Up shift+p Down" "{Up}{Up}P{Down}")
+pixed_e2e_window_case(v2_menu_moves pixed v2 "Down Down Down Up" "{Down}{Down}{Down}{Up}")
+# A pattern painted with colour changes, continuous painting and wrap-around.
+pixed_e2e_window_case(ega_paint_pattern pixed ega
+  "F2 plus Down Down Down Return space Right F1 plus space Up F4 Home Home Home F4 minus space Escape"
+  "{F2}+{Down}{Down}{Down}{Enter} {Right}{F1}+ {Up}{F4}{Home}{Home}{Home}{F4}- {Esc}")
+pixed_e2e_window_case(v1_paint_pattern pixed v1
+  "F3 minus minus Down Down Down Return space End space Prior space Escape"
+  "{F3}--{Down}{Down}{Down}{Enter} {End} {PgUp} {Esc}")
+# The size dialog: 7 x 12, then Esc in the first prompt keeps the painting.
+pixed_e2e_window_case(ega_size_dialog pixed ega
+  "Up Up Return 0 7 1 2 Up Return plus space Escape Down Return Escape"
+  "{Up}{Up}{Enter}0712{Up}{Enter}+ {Esc}{Down}{Enter}{Esc}")
+# Paint, save, clear, load: the screen and the file on disk.
+pixed_e2e_window_case(ega_save_clear_load pixed ega
+  "Down Down Down Return plus space Right plus space Down plus space Escape Up Up Return p i c Return Down Return Up Up Return p i c Return"
+  "{Down}{Down}{Down}{Enter}+ {Right}+ {Down}+ {Esc}{Up}{Up}{Enter}pic{Enter}{Down}{Enter}{Up}{Up}{Enter}pic{Enter}"
+  file:pic.PIX)
 # The palettes, and characters typed into the window as ReadKeyChar returns them.
 pixed_e2e_window_case(probe_ega_keys probe ega
   "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"

@@ -42,7 +42,8 @@ if [ -n "$xkeys" ]; then
   timeout 30 xdotool key --delay 12 $xkeys || fail "xdotool could not type '$xkeys'"
 fi
 
-"${shot[@]}" "$script" "$E2E_TMP/expected.ppm" || fail "the headless run failed"
+mkdir -p "$E2E_TMP/headless"
+(cd "$E2E_TMP/headless" && "${shot[@]}" "$script" "$E2E_TMP/expected.ppm") || fail "the headless run failed"
 
 # The program may still be drawing: compare until the screens agree or time
 # runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
@@ -88,6 +89,14 @@ case "$end" in
       -gravity center -extent "${rw}x${rh}" "$E2E_TMP/expected-resized.ppm"
     compare_window "$rw" "$rh" "$E2E_TMP/expected-resized.ppm"
     echo "resized to ${rw}x${rh}: scale $s with black borders"
+    ;;
+  file:*)
+    # The file the real program wrote is the one the headless run wrote.
+    file=${end#file:}
+    [ -f "$E2E_TMP/work/$file" ] || fail "the program wrote no $file"
+    cmp "$E2E_TMP/work/$file" "$E2E_TMP/headless/$file" ||
+      fail "$file differs from the one the headless run wrote"
+    echo "$file on disk is the headless run's, byte for byte"
     ;;
   "") ;;
   *) fail "unknown END '$end'" ;;
