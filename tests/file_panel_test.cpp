@@ -49,6 +49,7 @@ void OutSave() { SlidePanelOut(SavePanel); }
 TEST(Panel, RaisedFrameStandsOnAPoleToTheBottom) {
   for (const Variant& v : kVariants) {
     Session session("v2");
+    const std::vector<uint8_t> before = ScreenCopy();
     session.Run("", v.kind == LoadPanel ? In : InSave);
     const int L = v.left, R = v.right;
     // Three nested rectangles from row 207 to 248.
@@ -65,7 +66,11 @@ TEST(Panel, RaisedFrameStandsOnAPoleToTheBottom) {
     for (int y = 250; y < screen.height; ++y)
       for (int x = L; x <= R; ++x)
         ASSERT_EQ(Px(x, y), x >= 451 && x <= 479 ? PoleColour(x) : 0) << x << "," << y;
-    EXPECT_EQ(CountColour(0, 0, 639, 206, 0), 640 * 207);
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x)
+        if (x < L || x > R || y < 206) {
+          ASSERT_EQ(Px(x, y), before[static_cast<size_t>(y) * screen.width + x]) << x << "," << y;
+        }
   }
 }
 

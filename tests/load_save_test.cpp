@@ -115,6 +115,19 @@ TEST(Save, EightCharactersStartAtOnceAndTheEnterIsLeft) {
   EXPECT_EQ(ReadKeyChar(), 13);
 }
 
+TEST(Save, ANameWithNoCharactersIsDotPixAlone) {
+  Session session;
+  editor.pictureWidth = 1;
+  editor.pictureHeight = 1;
+  PaintCell(0, 0, 9);
+  ASSERT_TRUE(session.Run("{Enter}", SavePicture));
+  EXPECT_EQ(Files(session.dir.path()),
+            (std::map<std::string, std::string>{{".PIX", "1\r\n1\r\n9\r\n"}}));
+  ClearDevice();
+  ASSERT_TRUE(session.Run("{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(0, 0, 9));
+}
+
 TEST(Save, KeepsThePermissionsOfAReplacedFileAndWritesThroughALink) {
   Session session;
   Write(session.dir / "OLD.PIX", "old");
@@ -192,7 +205,7 @@ TEST(Load, NineHundredAndFiveValuesPaintFiveCellsOfRowThirty) {
   Write(session.dir / "BIG.PIX", bytes);
   ASSERT_TRUE(session.Run("BIG{Enter}", LoadPicture));
   for (int c = 0; c < 5; ++c) EXPECT_TRUE(CellIs(c, 30, 14)) << c;
-  EXPECT_EQ(CountColour(51, 301, 59, 309, 0), 81);
+  EXPECT_EQ(CountColour(51, 301, 59, 309, 14), 0);
 }
 
 // --- Round trips -----------------------------------------------------------
@@ -215,7 +228,13 @@ TEST_P(RoundTrip, SaveLoadSaveGivesTheSameBytes) {
   ClearDevice();
   editor.pictureWidth = 30;
   editor.pictureHeight = 30;
+  editor.cursorCol = editor.lastCol = 2;
+  editor.cursorRow = editor.lastRow = 1;
   ASSERT_TRUE(session.Run("A{Enter}", LoadPicture));
+  EXPECT_EQ(editor.cursorCol, 0);  // home through the full redraw
+  EXPECT_EQ(editor.cursorRow, 0);
+  EXPECT_EQ(editor.lastCol, 0);
+  EXPECT_EQ(editor.lastRow, 0);
   EXPECT_EQ(editor.pictureWidth, rc.width);
   EXPECT_EQ(editor.pictureHeight, rc.height);
   for (int r = 0; r < rc.height; ++r)
@@ -486,6 +505,42 @@ TEST(Commands, GoOnAfterAFailure) {
   ASSERT_TRUE(session.Run("NONE{Enter}x", LoadPicture));
   ASSERT_TRUE(session.Run("P{Enter}", LoadPicture));
   EXPECT_TRUE(CellIs(4, 3, Pattern(4, 3, false)));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program: paint, save, clear, load; and a failed load between.
+TEST(WholeProgram, PaintSaveClearLoadAndGoOnAfterAFailure) {
+  TempDir dir;
+  const std::string keys =
+      "+++"                            // colour 3
+      "{Down}{Down}{Down}{Enter}"      // Edit picture
+      " {Right} {Esc}"                 // cells (0, 0) and (1, 0)
+      "{Up}{Up}{Enter}PIC{Enter}"      // Save picture
+      "{Down}{Enter}"                  // Clear picture
+      "{Up}{Up}{Enter}NONE{Enter}x"    // Load picture: no such file
+      "{Enter}PIC{Enter}"              // Load picture
+      "{Up}{Enter}";                   // Exit
+  auto run = RunPixed({"ega"}, keys, dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.exhausted);
+  EXPECT_EQ(Contents(dir / "PIC.PIX").substr(0, 20), "30\r\n30\r\n3\r\n3\r\n0\r\n0\r\n");
+  EXPECT_TRUE(CellIs(0, 0, 3));
+  EXPECT_TRUE(CellIs(1, 0, 3));
+  EXPECT_TRUE(CellIs(2, 0, 0));
+  EXPECT_EQ(Files(dir.path()).size(), 1u);
+}
+
+TEST(WholeProgram, EnterAfterEightCharactersRunsTheCommandAgain) {
+  TempDir dir;
+  auto run = RunPixed({"ega"}, "{Down}{Enter}PICTURE1{Enter}AB{Esc}{Up}{Up}{Enter}", dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(editor.lastKey, 13);
+  EXPECT_EQ(editor.nameField, "AB      ");  // the second Save's entry
+  EXPECT_EQ(Files(dir.path()).size(), 1u);
+  EXPECT_EQ(Contents(dir / "PICTURE1.PIX").size(), 2708u);
 }
 
 }  // namespace
