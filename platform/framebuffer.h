@@ -39,11 +39,24 @@ inline void MarkDirty(int top, int bottom) {
   if (bottom > screen.dirtyBottom) screen.dirtyBottom = bottom;
 }
 
-// One clipped pixel in the given colour.
+// One clipped pixel in the given colour. Only a pixel that changes makes its
+// row dirty, so drawing what is already there costs no present.
 inline void Plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;
-  screen.pixels[static_cast<size_t>(y) * screen.width + x] = static_cast<uint8_t>(colour);
+  uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  if (pixel == static_cast<uint8_t>(colour)) return;
+  pixel = static_cast<uint8_t>(colour);
   MarkDirty(y, y);
+}
+
+// Fills n pixels of a row from first; true when any of them changed.
+inline bool FillRun(uint8_t* first, int n, uint8_t colour) {
+  bool changed = false;
+  for (int i = 0; i < n; ++i) {
+    changed = changed || first[i] != colour;
+    first[i] = colour;
+  }
+  return changed;
 }
 
 // A clipped line in the given colour; the same pixels whichever end is first.

@@ -45,9 +45,9 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
     int left = std::max(x1, 0);
     int right = std::min(x2, screen.width - 1);
     if (left > right) return;
-    std::fill_n(&screen.pixels[static_cast<size_t>(y1) * screen.width + left], right - left + 1,
-                static_cast<uint8_t>(colour));
-    MarkDirty(y1, y1);
+    if (FillRun(&screen.pixels[static_cast<size_t>(y1) * screen.width + left], right - left + 1,
+                static_cast<uint8_t>(colour)))
+      MarkDirty(y1, y1);
     return;
   }
   int x = x1;
@@ -161,10 +161,10 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int bottom = std::min<int>(std::max(y1, y2), screen.height - 1);
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y) {
-    std::fill_n(&screen.pixels[static_cast<size_t>(y) * screen.width + left], right - left + 1,
-                static_cast<uint8_t>(screen.fillColour));
+    if (FillRun(&screen.pixels[static_cast<size_t>(y) * screen.width + left], right - left + 1,
+                static_cast<uint8_t>(screen.fillColour)))
+      MarkDirty(y, y);
   }
-  MarkDirty(top, bottom);
 }
 
 unsigned ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

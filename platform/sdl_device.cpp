@@ -230,7 +230,13 @@ bool WindowDevice::WaitScreenKey(std::string& keys) {
 }
 
 void WindowDevice::Delay(unsigned ms) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  // A pause that closely follows the last one (the steps of an animation)
+  // runs on from that one's deadline, so that neither the drawing between
+  // them nor each wake-up's lateness adds up over the steps.
+  const Clock::time_point now = Clock::now();
+  const bool chained = now - lastDeadline_ < std::chrono::milliseconds(5);
+  const Clock::time_point deadline = (chained ? lastDeadline_ : now) + std::chrono::milliseconds(ms);
+  lastDeadline_ = deadline;
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
     return;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ class WindowDevice : public Device {
   bool layoutNeeded_ = false;  // the window was resized
   bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
+  std::chrono::steady_clock::time_point lastDeadline_{};  // of the last pause
   SdlKeyState keyState_;
   std::deque<KeyPress> keys_;  // type-ahead
   std::vector<KeyPress> translated_;

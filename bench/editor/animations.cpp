@@ -1,0 +1,234 @@
+// pixed_animations: wall time of the five panel animations against the sum
+// of their pauses.
+//
+//   pixed_animations [--window] [--mode ega|v1|v2] [--reps N] [--pacing deadline|relative]
+//
+// Headless (the default), the drawing runs on the framebuffer and the pauses
+// are real sleeps, either against a running deadline (what the window does)
+// or each from the moment it starts ("relative", for comparison); a third
+// column gives the drawing work alone, without any pause. With --window the
+// animations run in the real SDL window (use Xvfb: see bench/README.md),
+// paced by the window's own pauses.
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "core/startup.h"
+#include "editing/size_dialog.h"
+#include "files/file_panel.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/headless_device.h"
+#include "platform/sdl_device.h"
+#include "screen/editor_screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The device under the animations: shows what is pending and notes the
+// moment the program asks for a key; the keys come from a script.
+struct Timing {
+  Clock::time_point keyAsked;
+  std::string script;
+  size_t next = 0;
+  unsigned pausedMs = 0;  // sum of the pauses asked for
+  bool Take(std::string& keys) {
+    keyAsked = Clock::now();
+    if (next >= script.size()) return false;
+    keys += script[next++];
+    return true;
+  }
+};
+
+enum class Pacing { Deadline, Relative, None };
+
+class TimedHeadless : public HeadlessDevice {
+ public:
+  Timing timing;
+  Pacing pacing = Pacing::Deadline;
+  bool WaitScreenKey(std::string& keys) override { return timing.Take(keys); }
+  void Delay(unsigned ms) override {
+    timing.pausedMs += ms;
+    if (pacing == Pacing::None) return;
+    const Clock::time_point now = Clock::now();
+    // A pause that follows the last one closely goes on from its deadline,
+    // so that neither the drawing between them nor the wake-up adds up.
+    const bool chained = pacing == Pacing::Deadline && now - deadline_ < std::chrono::milliseconds(5);
+    deadline_ = (chained ? deadline_ : now) + std::chrono::milliseconds(ms);
+    std::this_thread::sleep_until(deadline_);
+  }
+
+ private:
+  Clock::time_point deadline_{};
+};
+
+class TimedWindow : public WindowDevice {
+ public:
+  Timing timing;
+  bool WaitScreenKey(std::string& keys) override {
+    ShowScreen();
+    return timing.Take(keys);
+  }
+  void Delay(unsigned ms) override {
+    timing.pausedMs += ms;
+    WindowDevice::Delay(ms);
+  }
+};
+
+struct Animation {
+  const char* name;
+  unsigned pausesMs;
+};
+
+const Animation kAnimations[] = {
+    {"Load panel rising", 602}, {"Load panel sinking", 1806}, {"Save panel rising", 602},
+    {"Save panel sinking", 1806}, {"Size panel rising", 301}, {"Size panel sinking (and 30 ms prompt pause)", 933},
+};
+constexpr int kCount = sizeof kAnimations / sizeof kAnimations[0];
+
+// One run of every animation on the editor screen; wall times in ms.
+template <typename ShowFn>
+std::vector<double> RunOnce(Timing& timing, ShowFn show) {
+  std::vector<double> ms(kCount);
+  RedrawEditorScreen();
+  show();
+  for (int k = 0; k < 2; ++k) {
+    const PanelKind kind = k == 0 ? LoadPanel : SavePanel;
+    auto start = Clock::now();
+    SlidePanelIn(kind);
+    show();
+    ms[2 * k] = MsSince(start);
+    start = Clock::now();
+    SlidePanelOut(kind);
+    show();
+    ms[2 * k + 1] = MsSince(start);
+  }
+  // The size dialog: rising until it asks for the first key; Esc, then the
+  // prompt's pause and the sinking until it returns.
+  timing.script = "\x1b";
+  timing.next = 0;
+  const auto start = Clock::now();
+  RunSizeDialog();
+  show();
+  const auto end = Clock::now();
+  ms[4] = std::chrono::duration<double, std::milli>(timing.keyAsked - start).count();
+  ms[5] = std::chrono::duration<double, std::milli>(end - timing.keyAsked).count();
+  return ms;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void OpenGraphics(const std::string& mode) {
+  const char* argv[] = {"pixed", mode.c_str(), nullptr};
+  SetCommandLine(2, argv);
+  ResetKeyboard();
+  InitEditorState();
+  SelectGraphicsMode();
+  CaptureCursorSprite();
+}
+
+void Report(const char* title, const std::vector<std::vector<double>>& runs,
+            const std::vector<double>* drawOnly) {
+  std::printf("\n%s\n", title);
+  std::printf("%-44s %8s %9s %9s %9s %8s%s\n", "animation", "pauses", "median", "worst", "over", "over %",
+              drawOnly ? "   drawing alone" : "");
+  bool allMet = true;
+  for (int a = 0; a < kCount; ++a) {
+    std::vector<double> v;
+    for (const auto& run : runs) v.push_back(run[static_cast<size_t>(a)]);
+    const double med = Median(v);
+    const double worst = *std::max_element(v.begin(), v.end());
+    const double over = worst - kAnimations[a].pausesMs;
+    const double pct = 100.0 * over / kAnimations[a].pausesMs;
+    const bool met = pct <= 2.0 && over <= 10.0;
+    allMet = allMet && met;
+    std::printf("%-44s %6u ms %6.1f ms %6.1f ms %6.1f ms %7.2f%%", kAnimations[a].name, kAnimations[a].pausesMs,
+                med, worst, over, pct);
+    if (drawOnly) std::printf("   %8.3f ms", (*drawOnly)[static_cast<size_t>(a)]);
+    std::printf("  %s\n", met ? "met" : "MISSED");
+  }
+  std::printf("target: the worst run at most 2 %% and at most 10 ms over the pauses: %s\n",
+              allMet ? "met" : "missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool window = false;
+  std::string mode = "ega";
+  int reps = 5;
+  Pacing pacing = Pacing::Deadline;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--window") {
+      window = true;
+    } else if (a == "--mode" && i + 1 < argc) {
+      mode = argv[++i];
+    } else if (a == "--reps" && i + 1 < argc) {
+      reps = std::atoi(argv[++i]);
+    } else if (a == "--pacing" && i + 1 < argc) {
+      pacing = std::strcmp(argv[++i], "relative") == 0 ? Pacing::Relative : Pacing::Deadline;
+    } else {
+      std::fprintf(stderr, "usage: %s [--window] [--mode ega|v1|v2] [--reps N] [--pacing deadline|relative]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+
+  // Wake-ups as precise as the window device asks for its own pauses.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+  std::vector<std::vector<double>> runs;
+  try {
+    if (window) {
+      TimedWindow device;
+      SetDevice(&device);
+      OpenGraphics(mode);
+      if (!screen.open) return 1;
+      for (int r = 0; r < reps; ++r) runs.push_back(RunOnce(device.timing, [&] { device.ShowScreen(); }));
+      std::printf("window: mode %s, scale %d\n", mode.c_str(), device.Scale());
+      Report("Real window (SDL), paced by the window's pauses", runs, nullptr);
+      CloseGraph();
+    } else {
+      TimedHeadless device;
+      SetDevice(&device);
+      OpenGraphics(mode);
+      // The drawing alone: the medians of many runs without pauses.
+      device.pacing = Pacing::None;
+      std::vector<std::vector<double>> bare;
+      for (int r = 0; r < 50; ++r) bare.push_back(RunOnce(device.timing, [] {}));
+      std::vector<double> drawOnly(kCount);
+      for (int a = 0; a < kCount; ++a) {
+        std::vector<double> v;
+        for (const auto& run : bare) v.push_back(run[static_cast<size_t>(a)]);
+        drawOnly[static_cast<size_t>(a)] = Median(v);
+      }
+      device.pacing = pacing;
+      for (int r = 0; r < reps; ++r) runs.push_back(RunOnce(device.timing, [] {}));
+      Report(pacing == Pacing::Deadline ? "Headless device, pauses slept against a running deadline"
+                                        : "Headless device, each pause slept from its own start",
+             runs, &drawOnly);
+      CloseGraph();
+    }
+  } catch (const ProgramEnd& end) {
+    std::fprintf(stderr, "the program ended with exit code %d\n", end.exitCode);
+    return 1;
+  }
+  SetDevice(nullptr);
+  return 0;
+}

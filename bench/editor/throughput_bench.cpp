@@ -1,0 +1,147 @@
+// Headless throughput: how many key presses per second the grid editor and
+// the main menu get through, and how many full redraws per second the
+// editor screen allows. Keys come from a long mixed script, repeated; every
+// key goes through ReadKeyChar and the present of what it changed, as in the
+// program.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "core/main_menu.h"
+#include "core/startup.h"
+#include "editing/grid_editor.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/headless_device.h"
+#include "platform/keys.h"
+#include "screen/editor_screen.h"
+
+namespace {
+
+// Key presses from a script that repeats, then the closing press.
+class LoopDevice : public HeadlessDevice {
+ public:
+  std::vector<std::string> presses;
+  size_t limit = 0;
+  size_t taken = 0;
+  bool leaveMenu = false;  // after the script: down to "Exit" and Enter; else Esc
+  bool WaitScreenKey(std::string& keys) override {
+    if (taken < limit) {
+      keys += presses[taken++ % presses.size()];
+    } else if (leaveMenu) {
+      keys += editor.menuItem == 6 ? std::string("\r") : Extended(scan::Down);
+      ++taken;
+    } else {
+      keys += "\x1b";
+      ++taken;
+    }
+    return true;
+  }
+  void Delay(unsigned) override {}
+};
+
+void OpenEditor(LoopDevice& device, const char* mode) {
+  SetDevice(&device);
+  const char* argv[] = {"pixed", mode, nullptr};
+  SetCommandLine(2, argv);
+  ResetKeyboard();
+  InitEditorState();
+  SelectGraphicsMode();
+  CaptureCursorSprite();
+  RedrawEditorScreen();
+}
+
+void CloseEditor() {
+  CloseGraph();
+  SetDevice(nullptr);
+}
+
+// A mixed script for the grid editor: moves in all eight directions as
+// extended keys and as typed capitals, Space, F4 now and then (so about half
+// of the keys paint), colour keys and keys that mean nothing.
+std::vector<std::string> GridScript() {
+  std::mt19937 rng(7);
+  const char moves[] = {scan::Up, scan::Down, scan::Left, scan::Right, scan::Home, scan::PgUp, scan::End, scan::PgDn};
+  std::vector<std::string> script;
+  for (int i = 0; i < 65536; ++i) {
+    const unsigned roll = rng() % 100;
+    if (roll < 55) {
+      script.push_back(Extended(moves[rng() % 8]));
+    } else if (roll < 70) {
+      script.emplace_back(1, "HPKMGIOQ"[rng() % 8]);
+    } else if (roll < 82) {
+      script.emplace_back(" ");
+    } else if (roll < 84) {
+      script.push_back(Extended(scan::F4));
+    } else if (roll < 92) {
+      const char colour[] = {'+', '-', '+', '-', scan::F1, scan::F2, scan::F3};
+      const char c = colour[rng() % 7];
+      script.push_back(c == '+' || c == '-' ? std::string(1, c) : Extended(c));
+    } else {
+      script.emplace_back(1, "abcxyz1234\r"[rng() % 11]);
+    }
+  }
+  return script;
+}
+
+void BM_GridEditorKeys(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, state.range(0) == 0 ? "ega" : "v2");
+  device.presses = GridScript();
+  const size_t perRun = 1000000;
+  size_t presses = 0;
+  for (auto _ : state) {
+    device.limit = perRun;
+    device.taken = 0;
+    RunGridEditor();
+    presses += device.taken;
+  }
+  state.counters["keys_per_s"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(static_cast<int64_t>(presses));
+  state.SetLabel(state.range(0) == 0 ? "ega, 30x30" : "v2, 30x30");
+  CloseEditor();
+}
+BENCHMARK(BM_GridEditorKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Menu moves: the highlight repainted (three faces in the stroked font) per key.
+void BM_MenuKeys(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, "ega");
+  device.presses = {Extended(scan::Down), Extended(scan::Down), Extended(scan::Up), "H", "P", "x"};
+  device.leaveMenu = true;
+  size_t presses = 0;
+  for (auto _ : state) {
+    device.limit = 100000;
+    device.taken = 0;
+    RunMainMenu();
+    presses += device.taken;
+  }
+  state.counters["keys_per_s"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(static_cast<int64_t>(presses));
+  CloseEditor();
+}
+BENCHMARK(BM_MenuKeys)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, state.range(0) == 0 ? "ega" : "v2");
+  for (auto _ : state) {
+    RedrawEditorScreen();
+    // What the program presents after it.
+    device.Present(screen);
+    screen.dirtyTop = 1;
+    screen.dirtyBottom = 0;
+  }
+  state.counters["redraws_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(state.range(0) == 0 ? "ega" : "v2");
+  CloseEditor();
+}
+BENCHMARK(BM_FullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
