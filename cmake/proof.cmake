@@ -29,3 +29,22 @@ set_target_properties(pixed_editor_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${C
 add_test(NAME bench.editor_smoke
          COMMAND pixed_editor_bench --benchmark_min_time=0.01)
 set_tests_properties(bench.editor_smoke PROPERTIES TIMEOUT 120 LABELS bench)
+
+# valgrind's memcheck over one scripted headless session of the whole program.
+if(TARGET pixed_headless_shot)
+  add_test(NAME valgrind.session
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/valgrind_session.sh $<TARGET_FILE_DIR:pixed_headless_shot>)
+  set_tests_properties(valgrind.session PROPERTIES TIMEOUT 300 LABELS valgrind)
+endif()
+
+# The window closed while a panel rises, and while it sinks after a save:
+# the program ends with the break code, the terminal is restored, the disk
+# holds nothing or the whole picture.
+if(TARGET pixed_e2e_close)
+  foreach(when rising sinking)
+    add_test(NAME e2e.close_while_${when}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/close_during_animation.sh
+                     $<TARGET_FILE_DIR:pixed> ${when})
+    set_tests_properties(e2e.close_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+  endforeach()
+endif()
