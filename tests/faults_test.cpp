@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kSaveOld, {}},
         FaultCase{"DiskFullNewFile", true, [](SmallDisk* d, const fs::path&) { d->Fill(); return true; },
                   kSaveNew, {}},
-        FaultCase{"ReadOnlyDisk", true, [](SmallDisk* d, const fs::path&) { return d->MakeReadOnly(); },
+        FaultCase{"WriteProtectedDisk", true, [](SmallDisk* d, const fs::path&) { return d->MakeReadOnly(); },
                   kSaveOld, {}},
         // The working directory goes while the program runs.
         FaultCase{"WorkingDirectoryRemoved", false,

@@ -51,7 +51,7 @@ start=$SECONDS
 finished() { [ -s "$result" ]; }
 wait_until 3 finished || fail "pixed did not end within 3 s of the window's closing"
 read -r code mode <"$result"
-[ "$code" = 130 ] || fail "exit code $code, expected 130"
+[ "$code" = 130 ] || fail "exit code $code, expected 130; the terminal shows: $(tmux_ capture-pane -p -t e2e)"
 [ "$mode" = same ] || fail "the terminal's mode was not restored"
 echo "window closed while the panel was $when: exit code 130 after $((SECONDS - start)) s, terminal restored"
 
