@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct Framebuffer {
@@ -49,14 +50,20 @@ inline void Plot(int x, int y, int colour) {
   MarkDirty(y, y);
 }
 
-// Fills n pixels of a row from first; true when any of them changed.
+// Fills n pixels of a row from first; true when any of them changed. Looks
+// eight pixels at a time for the first one that differs.
 inline bool FillRun(uint8_t* first, int n, uint8_t colour) {
-  bool changed = false;
-  for (int i = 0; i < n; ++i) {
-    changed = changed || first[i] != colour;
-    first[i] = colour;
+  const uint64_t all = 0x0101010101010101ULL * colour;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, first + i, sizeof eight);
+    if (eight != all) break;
   }
-  return changed;
+  while (i < n && first[i] == colour) ++i;
+  if (i == n) return false;
+  std::memset(first + i, colour, static_cast<size_t>(n - i));
+  return true;
 }
 
 // A clipped line in the given colour; the same pixels whichever end is first.
