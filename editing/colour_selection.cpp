@@ -1,3 +1,24 @@
 #include "editing/colour_selection.h"
 
-void HandleColourKey(uint8_t /*key*/) {}
+#include "core/editor_state.h"
+#include "screen/editor_screen.h"
+
+void HandleColourKey(uint8_t key) {
+  const int16_t rangeMaximum = editor.palette256 ? 255 : 15;
+  if (key == ';') {
+    editor.colourStep = 1;
+  } else if (key == '<') {
+    editor.colourStep = 5;
+  } else if (key == '=') {
+    editor.colourStep = 10;
+  } else if (key == '-') {
+    editor.activeColour = static_cast<int16_t>(editor.activeColour - editor.colourStep);
+    // A step past either end lands on the far end, not where counting on would.
+    if (editor.activeColour < 0) editor.activeColour = rangeMaximum;
+    DrawColourSwatch();
+  } else if (key == '+') {
+    editor.activeColour = static_cast<int16_t>(editor.activeColour + editor.colourStep);
+    if (editor.activeColour > rangeMaximum) editor.activeColour = 0;
+    DrawColourSwatch();
+  }
+}

@@ -1,5 +1,108 @@
 #include "editing/grid_editor.h"
 
-void RunGridEditor() {}
-void ToggleCursorFrame(int8_t /*c*/, int8_t /*r*/) {}
-void PaintCursorCell() {}
+#include <algorithm>
+
+#include "core/editor_state.h"
+#include "editing/colour_selection.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "screen/layout.h"
+
+namespace {
+
+constexpr uint8_t kPaintToggle = '>';  // scan code of F4
+constexpr uint8_t kSpace = ' ';
+constexpr uint8_t kEscKey = 27;
+
+struct Move {
+  uint8_t key;  // scan code, or the same capital letter typed
+  int8_t dCol;
+  int8_t dRow;
+};
+
+constexpr Move kMoves[] = {
+    {'H', 0, -1},  // Up
+    {'P', 0, 1},   // Down
+    {'K', -1, 0},  // Left
+    {'M', 1, 0},   // Right
+    {'G', -1, -1}, // Home
+    {'I', 1, -1},  // PgUp
+    {'O', -1, 1},  // End
+    {'Q', 1, 1},   // PgDn
+};
+
+// Cells the cursor can reach along one side. A picture file may carry any
+// size; the cursor stays within the 30 x 30 grid frame and the preview.
+int8_t ReachableCells(int8_t side) { return std::clamp<int8_t>(side, 1, kMaxSide); }
+
+// Signed wrap: below 0 to the far edge, past the far edge to 0.
+int8_t Wrapped(int value, int8_t cells) {
+  if (value < 0) return static_cast<int8_t>(cells - 1);
+  if (value > cells - 1) return 0;
+  return static_cast<int8_t>(value);
+}
+
+}  // namespace
+
+void ToggleCursorFrame(int8_t c, int8_t r) {
+  PutImage(static_cast<int16_t>(kCellSize * c + 2), static_cast<int16_t>(kCellSize * r + 2),
+           editor.cursorSprite, XORPut);
+}
+
+void PaintCursorCell() {
+  const int16_t left = static_cast<int16_t>(kCellSize * editor.cursorCol);
+  const int16_t top = static_cast<int16_t>(kCellSize * editor.cursorRow);
+  SetFillStyle(SolidFill, editor.activeColour);
+  Bar(static_cast<int16_t>(left + 1), static_cast<int16_t>(top + 1), static_cast<int16_t>(left + 9),
+      static_cast<int16_t>(top + 9));
+  // Without a move the fill covered the frame: put it back. After a move the
+  // next pass draws it.
+  if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
+  PutPixel(static_cast<int16_t>(kPreviewX + editor.cursorCol), editor.cursorRow,
+           editor.activeColour);
+}
+
+void RunGridEditor() {
+  for (;;) {
+    if (editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
+    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
+    editor.cursorVisible = false;
+
+    if (editor.lastKey == kPaintToggle) {
+      // The guard makes the second test see the first one's change only
+      // after the key: each toggle key flips the mode exactly once.
+      if (!editor.continuousPaint && editor.paintToggleArmed) {
+        editor.continuousPaint = true;
+        editor.paintToggleArmed = false;
+      }
+      if (editor.continuousPaint && editor.paintToggleArmed) {
+        editor.continuousPaint = false;
+        editor.paintToggleArmed = false;
+      }
+      editor.paintToggleArmed = true;
+    }
+
+    for (const Move& move : kMoves) {
+      if (editor.lastKey != move.key) continue;
+      editor.cursorRow = Wrapped(editor.cursorRow + move.dRow, ReachableCells(editor.pictureHeight));
+      editor.cursorCol = Wrapped(editor.cursorCol + move.dCol, ReachableCells(editor.pictureWidth));
+      editor.cursorVisible = true;
+      ToggleCursorFrame(editor.lastCol, editor.lastRow);
+    }
+
+    if (editor.cursorVisible) {
+      editor.lastCol = editor.cursorCol;
+      editor.lastRow = editor.cursorRow;
+    }
+    if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCell();
+    // A cell painted in this pass keeps the colour from before a change here.
+    HandleColourKey(editor.lastKey);
+
+    if (editor.lastKey == kEscKey) {
+      ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
+      editor.cursorVisible = true;
+      editor.lastKey = '0';
+      return;
+    }
+  }
+}

@@ -1,0 +1,47 @@
+// Geometry of the editor screen: picture cells, the preview, the colour
+// swatch and the side panel's menu.
+#pragma once
+
+#include <cstdint>
+
+// A cell (c, r) has its grid lines at x = 10c, 10c + 10 and y = 10r, 10r + 10,
+// its interior from (10c + 1, 10r + 1) to (10c + 9, 10r + 9), and its colour
+// is read at (10c + 2, 10r + 2), where the cursor frame's corner also lies.
+constexpr int16_t kCellSize = 10;
+constexpr int8_t kMaxSide = 30;  // cells a side of the largest picture
+
+// Picture cell (c, r) is shown 1:1 at (kPreviewX + c, r).
+constexpr int16_t kPreviewX = 325;
+
+// The colour swatch and its number.
+constexpr int16_t kSwatchLeft = 315;
+constexpr int16_t kSwatchTop = 65;
+constexpr int16_t kSwatchRight = 365;
+constexpr int16_t kSwatchBottom = 100;
+constexpr int16_t kSwatchLabelX = 331;
+constexpr int16_t kSwatchLabelY = 78;
+
+// Everything the full redraw draws lies above this row, in every mode.
+constexpr int16_t kLayoutHeight = 350;
+
+// Menu items 1 to 6: face at (kMenuX, y), shadow one right and two down.
+constexpr int kMenuItemCount = 6;
+constexpr int16_t kMenuX = 400;
+constexpr int16_t kShadowDx = 1;
+constexpr int16_t kShadowDy = 2;
+constexpr int kMenuFaceColour = 15;
+constexpr int kMenuHighlightColour = 14;
+constexpr int kMenuShadowColour = 0;
+
+struct MenuEntry {
+  const char* text;
+  int16_t y;
+};
+
+constexpr MenuEntry kMenu[kMenuItemCount] = {
+    {"Load picture", 9},  {"Save picture", 34},         {"Clear picture", 59},
+    {"Edit picture", 94}, {"Change picture size", 129}, {"Exit", 154},
+};
+
+// The entry of menu item 1..6.
+constexpr const MenuEntry& MenuEntryOf(int item) { return kMenu[item - 1]; }
