@@ -42,7 +42,7 @@ FileFailure FailureFromErrno(int error) {
 }
 
 FileFailure NoNumberFailure(int64_t line) {
-  return {kNoNumber, "Line " + std::to_string(line) + ": no number"};
+  return {kNoNumber, "Line " + std::to_string(line) + " holds no number"};
 }
 
 FileFailure OutOfMemoryFailure() { return {kOutOfMemory, "Not enough memory"}; }

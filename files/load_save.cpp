@@ -87,6 +87,9 @@ bool StorePicture(const std::string& name, FileFailure& failure) {
     AbandonSafeWrite(save);
     failure = OutOfMemoryFailure();
     return false;
+  } catch (...) {
+    AbandonSafeWrite(save);  // the program is ending: no temporary file stays
+    throw;
   }
   return FinishSafeWrite(save, editor.pixFile->bytes, failure);
 }

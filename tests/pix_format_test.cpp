@@ -22,6 +22,7 @@ struct ReadCase {
   std::vector<int16_t> cells;
   int64_t errorLine = 0;  // 0: reads without error
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class Reader : public testing::TestWithParam<ReadCase> {};
 

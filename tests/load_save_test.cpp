@@ -1,0 +1,546 @@
+// Load and save: the bytes written, the cells painted, round trips, the file
+// layer's failures and what a failed command leaves behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/editor_state.h"
+#include "files/file_io.h"
+#include "files/file_panel.h"
+#include "files/load_save.h"
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "tests/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PaintCell(int c, int r, int colour) {
+  SetFillStyle(SolidFill, colour);
+  Bar(static_cast<int16_t>(10 * c + 1), static_cast<int16_t>(10 * r + 1),
+      static_cast<int16_t>(10 * c + 9), static_cast<int16_t>(10 * r + 9));
+  PutPixel(static_cast<int16_t>(325 + c), static_cast<int16_t>(r), colour);
+}
+
+// Every pixel of the cell's interior, and its preview pixel, in colour.
+bool CellIs(int c, int r, int colour) {
+  return CountColour(10 * c + 1, 10 * r + 1, 10 * c + 9, 10 * r + 9, colour) == 81 &&
+         Px(325 + c, r) == colour;
+}
+
+int Pattern(int c, int r, bool palette256) { return (c * 5 + r * 11 + 1) % (palette256 ? 256 : 16); }
+
+void PaintPattern() {
+  for (int r = 0; r < editor.pictureHeight; ++r)
+    for (int c = 0; c < editor.pictureWidth; ++c) PaintCell(c, r, Pattern(c, r, editor.palette256));
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Names and contents of the regular files in dir (temporary files included).
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = Contents(entry.path());
+  return files;
+}
+
+bool Root() { return geteuid() == 0; }
+
+struct Fresh {
+  Fresh() { ClearFileFaults(); }
+  ~Fresh() { ClearFileFaults(); }
+};
+
+// --- What is written -------------------------------------------------------
+
+TEST(Save, TheWorkedExample) {
+  Session session;
+  editor.pictureWidth = 2;
+  editor.pictureHeight = 2;
+  PaintCell(0, 0, 4);
+  PaintCell(1, 0, 0);
+  PaintCell(0, 1, 15);
+  PaintCell(1, 1, 1);
+  ASSERT_TRUE(session.Run("EX{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "EX.PIX"), "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n");
+  EXPECT_EQ(Files(session.dir.path()).size(), 1u);  // no temporary file left
+  EXPECT_EQ(editor.lastKey, 13);
+  EXPECT_EQ(editor.cellColour, 1);
+  EXPECT_FALSE(editor.pixFile);
+}
+
+TEST(Save, FreshPictureAndANegativeWidth) {
+  Session session;
+  ASSERT_TRUE(session.Run("FRESH{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "FRESH.PIX").size(), 2708u);
+  editor.pictureWidth = -56;
+  ASSERT_TRUE(session.Run("NEG{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "NEG.PIX"), "-56\r\n30\r\n");
+}
+
+TEST(Save, ColoursAboveFifteenInTheLargeModes) {
+  Session session("v1");
+  editor.pictureWidth = 3;
+  editor.pictureHeight = 1;
+  PaintCell(0, 0, 200);
+  PaintCell(1, 0, 255);
+  PaintCell(2, 0, 16);
+  ASSERT_TRUE(session.Run("HI{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "HI.PIX"), "3\r\n1\r\n200\r\n255\r\n16\r\n");
+}
+
+TEST(Save, EightCharactersStartAtOnceAndTheEnterIsLeft) {
+  Session session;
+  ASSERT_TRUE(session.Run("PICTURE1{Enter}", SavePicture));
+  EXPECT_TRUE(fs::exists(session.dir / "PICTURE1.PIX"));
+  EXPECT_EQ(session.device.keysRead, 8);
+  EXPECT_EQ(ReadKeyChar(), 13);
+}
+
+TEST(Save, ANameWithNoCharactersIsDotPixAlone) {
+  Session session;
+  editor.pictureWidth = 1;
+  editor.pictureHeight = 1;
+  PaintCell(0, 0, 9);
+  ASSERT_TRUE(session.Run("{Enter}", SavePicture));
+  EXPECT_EQ(Files(session.dir.path()),
+            (std::map<std::string, std::string>{{".PIX", "1\r\n1\r\n9\r\n"}}));
+  ClearDevice();
+  ASSERT_TRUE(session.Run("{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(0, 0, 9));
+}
+
+TEST(Save, KeepsThePermissionsOfAReplacedFileAndWritesThroughALink) {
+  Session session;
+  Write(session.dir / "OLD.PIX", "old");
+  fs::permissions(session.dir / "OLD.PIX", fs::perms(0640));
+  fs::create_directory(session.dir / "real");
+  Write(session.dir / "real" / "T.PIX", "old");
+  fs::create_symlink("real/T.PIX", session.dir / "LINK.PIX");
+  ASSERT_TRUE(session.Run("OLD{Enter}", SavePicture));
+  ASSERT_TRUE(session.Run("LINK{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "OLD.PIX").size(), 2708u);
+  EXPECT_EQ(fs::status(session.dir / "OLD.PIX").permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(session.dir / "LINK.PIX"));
+  EXPECT_EQ(Contents(session.dir / "real" / "T.PIX").size(), 2708u);
+  EXPECT_EQ(Files(session.dir / "real").size(), 1u);
+}
+
+// --- What is painted -------------------------------------------------------
+
+struct Painted {
+  int c, r, colour;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  int width, height;
+  std::vector<Painted> cells;  // painted, in order
+  std::vector<Painted> black;  // left as they were
+};
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class Load : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(Load, PaintsEachValueWhereTheCountersPutIt) {
+  const LoadCase& lc = GetParam();
+  Session session("v2");
+  ClearDevice();
+  Write(session.dir / "IN.PIX", lc.bytes);
+  ASSERT_TRUE(session.Run("IN{Enter}", LoadPicture));
+  EXPECT_EQ(editor.pictureWidth, lc.width);
+  EXPECT_EQ(editor.pictureHeight, lc.height);
+  for (const Painted& p : lc.cells) EXPECT_TRUE(CellIs(p.c, p.r, p.colour)) << p.c << "," << p.r;
+  for (const Painted& p : lc.black) EXPECT_TRUE(CellIs(p.c, p.r, 0)) << p.c << "," << p.r;
+  if (!lc.cells.empty()) {
+    EXPECT_EQ(editor.cellColour, lc.cells.back().colour);
+  }
+  EXPECT_EQ(editor.lastKey, 13);
+  EXPECT_FALSE(editor.pixFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Load,
+    testing::Values(
+        LoadCase{"WorkedExample", "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n", 2, 2,
+                 {{0, 0, 4}, {1, 0, 0}, {0, 1, 15}, {1, 1, 1}}, {}},
+        LoadCase{"FewerValuesLeaveCellsBlack", "2\r\n2\r\n4\r\n", 2, 2, {{0, 0, 4}},
+                 {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
+        LoadCase{"SurplusGoesToFurtherRows", "1\r\n1\r\n4\r\n5\r\n6\r\n", 1, 1,
+                 {{0, 0, 4}, {0, 1, 5}, {0, 2, 6}}, {}},
+        LoadCase{"WidthZeroPutsAllInRowZero", "0\r\n3\r\n4\r\n5\r\n6\r\n", 0, 3,
+                 {{0, 0, 4}, {1, 0, 5}, {2, 0, 6}}, {{0, 1, 0}}},
+        LoadCase{"NegativeWidthToo", "200\r\n1\r\n7\r\n8\r\n", -56, 1, {{0, 0, 7}, {1, 0, 8}}, {}},
+        LoadCase{"LineFeedsOnly", "2\n1\n9\n3\n", 2, 1, {{0, 0, 9}, {1, 0, 3}}, {}},
+        LoadCase{"BlankLineAfterTheLastCell", "2\r\n1\r\n9\r\n\r\n7\r\n", 2, 1,
+                 {{0, 0, 9}, {1, 0, 7}}, {}},
+        LoadCase{"LowSixteenBitsOfColours", "1\r\n2\r\n65539\r\n$0f\r\n", 1, 2,
+                 {{0, 0, 3}, {0, 1, 15}}, {}}),
+    [](const testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });
+
+TEST(Load, NineHundredAndFiveValuesPaintFiveCellsOfRowThirty) {
+  Session session;
+  ClearDevice();
+  std::string bytes = "30\r\n30\r\n";
+  for (int i = 0; i < 905; ++i) bytes += i < 900 ? "0\r\n" : "14\r\n";
+  Write(session.dir / "BIG.PIX", bytes);
+  ASSERT_TRUE(session.Run("BIG{Enter}", LoadPicture));
+  for (int c = 0; c < 5; ++c) EXPECT_TRUE(CellIs(c, 30, 14)) << c;
+  EXPECT_EQ(CountColour(51, 301, 59, 309, 14), 0);
+}
+
+// --- Round trips -----------------------------------------------------------
+
+struct RoundCase {
+  const char* mode;
+  int width, height;
+};
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.mode << " " << c.width << "x" << c.height; }
+
+class RoundTrip : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundTrip, SaveLoadSaveGivesTheSameBytes) {
+  const RoundCase& rc = GetParam();
+  Session session(rc.mode);
+  editor.pictureWidth = static_cast<int8_t>(rc.width);
+  editor.pictureHeight = static_cast<int8_t>(rc.height);
+  PaintPattern();
+  ASSERT_TRUE(session.Run("A{Enter}", SavePicture));
+  ClearDevice();
+  editor.pictureWidth = 30;
+  editor.pictureHeight = 30;
+  editor.cursorCol = editor.lastCol = 2;
+  editor.cursorRow = editor.lastRow = 1;
+  ASSERT_TRUE(session.Run("A{Enter}", LoadPicture));
+  EXPECT_EQ(editor.cursorCol, 0);  // home through the full redraw
+  EXPECT_EQ(editor.cursorRow, 0);
+  EXPECT_EQ(editor.lastCol, 0);
+  EXPECT_EQ(editor.lastRow, 0);
+  EXPECT_EQ(editor.pictureWidth, rc.width);
+  EXPECT_EQ(editor.pictureHeight, rc.height);
+  for (int r = 0; r < rc.height; ++r)
+    for (int c = 0; c < rc.width; ++c)
+      ASSERT_TRUE(CellIs(c, r, Pattern(c, r, editor.palette256))) << c << "," << r;
+  ASSERT_TRUE(session.Run("B{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "B.PIX"), Contents(session.dir / "A.PIX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTrip,
+                         testing::Values(RoundCase{"ega", 1, 1}, RoundCase{"ega", 30, 30},
+                                         RoundCase{"ega", 7, 3}, RoundCase{"v1", 1, 1},
+                                         RoundCase{"v1", 30, 30}, RoundCase{"v1", 7, 3},
+                                         RoundCase{"v2", 1, 1}, RoundCase{"v2", 30, 30},
+                                         RoundCase{"v2", 7, 3}));
+
+// --- The file layer's failures ---------------------------------------------
+
+struct LayerCase {
+  const char* name;
+  bool save;
+  std::string file;  // as the command hands it over
+  std::function<void(const fs::path&)> setup;
+  int code;
+  std::string what;
+  bool needsNonRoot = false;
+};
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
+class FileLayer : public testing::TestWithParam<LayerCase> {};
+
+TEST_P(FileLayer, ReportsTheFailureAndLeavesTheOldFile) {
+  const LayerCase& lc = GetParam();
+  if (lc.needsNonRoot && Root()) GTEST_SKIP() << "permissions do not bind root";
+  Fresh fresh;
+  TempDir dir;
+  WorkingDir cwd(dir.path());
+  Write(dir / "OLD.PIX", "old contents\r\n");
+  if (lc.setup) lc.setup(dir.path());
+  FileFailure failure;
+  bool ok;
+  if (lc.save) {
+    SafeWrite save;
+    ok = BeginSafeWrite(lc.file, save, failure) &&
+         FinishSafeWrite(save, std::string(100000, '7'), failure);
+  } else {
+    std::string bytes;
+    ok = ReadWholeFile(lc.file, bytes, failure);
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(failure.code, lc.code);
+  EXPECT_EQ(failure.what, lc.what);
+  fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(dir / "OLD.PIX", fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& [name, bytes] : Files(dir.path())) EXPECT_NE(name[0], '.') << name;  // no temporary file left
+  EXPECT_EQ(Contents(dir / "OLD.PIX"), "old contents\r\n");
+}
+
+auto Arm(FileOp op, int error) {
+  return [op, error](const fs::path&) { FailNextFileOp(op, error); };
+}
+auto ReadOnly(const std::string& what) {
+  return [what](const fs::path& dir) { fs::permissions(dir / what, fs::perms(0555)); };
+}
+
+const std::string kNul = std::string("AB") + '\0' + "H.PIX";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileLayer,
+    testing::Values(
+        LayerCase{"LoadMissingFile", false, "NONE.PIX", {}, 2, "File not found"},
+        LayerCase{"LoadMissingDirectory", false, "NODIR/X.PIX", {}, 3, "Path not found"},
+        LayerCase{"LoadThroughAFile", false, "OLD.PIX/X.PIX", {}, 3, "Path not found"},
+        LayerCase{"LoadADirectory", false, "D.PIX",
+                  [](const fs::path& d) { fs::create_directory(d / "D.PIX"); }, 21,
+                  "Name is a directory"},
+        LayerCase{"LoadUnrepresentableName", false, kNul,
+                  [](const fs::path& d) { Write(d / "AB", "1\r\n1\r\n1\r\n"); }, 22, "Invalid file name"},
+        LayerCase{"LoadRefused", false, "OLD.PIX", Arm(FileOp::Open, EACCES), 5, "Access denied"},
+        LayerCase{"LoadUnreadable", false, "OLD.PIX", [](const fs::path& d) {
+                    fs::permissions(d / "OLD.PIX", fs::perms(0));
+                  }, 5, "Access denied", true},
+        LayerCase{"ReadFails", false, "OLD.PIX", Arm(FileOp::Read, EIO), 5, "Device error"},
+        LayerCase{"SaveMissingDirectory", true, "NODIR/X.PIX", {}, 3, "Path not found"},
+        LayerCase{"SaveUnrepresentableName", true, kNul, {}, 22, "Invalid file name"},
+        LayerCase{"SaveOverADirectory", true, "D.PIX",
+                  [](const fs::path& d) { fs::create_directory(d / "D.PIX"); }, 21,
+                  "Name is a directory"},
+        LayerCase{"SaveRefused", true, "OLD.PIX", Arm(FileOp::Create, EACCES), 5, "Access denied"},
+        LayerCase{"SaveReadOnlyFilesystem", true, "OLD.PIX", Arm(FileOp::Create, EROFS), 5,
+                  "Access denied"},
+        LayerCase{"SaveReadOnlyDirectory", true, "OLD.PIX", ReadOnly("."), 5, "Access denied",
+                  true},
+        LayerCase{"SaveReadOnlyFile", true, "OLD.PIX", ReadOnly("OLD.PIX"), 5, "Access denied",
+                  true},
+        LayerCase{"DiskFull", true, "OLD.PIX", Arm(FileOp::Write, ENOSPC), 101, "Disk full"},
+        LayerCase{"QuotaFull", true, "OLD.PIX", Arm(FileOp::Write, EDQUOT), 101, "Disk full"},
+        LayerCase{"NoInodeLeft", true, "NEW.PIX", Arm(FileOp::Create, ENOSPC), 101, "Disk full"},
+        LayerCase{"SyncFails", true, "OLD.PIX", Arm(FileOp::Sync, EIO), 5, "Device error"},
+        LayerCase{"CloseFails", true, "OLD.PIX", Arm(FileOp::Close, ENOSPC), 101, "Disk full"},
+        LayerCase{"RenameFails", true, "OLD.PIX", Arm(FileOp::Rename, EXDEV), EXDEV,
+                  "File error"}),
+    [](const testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+
+TEST(Messages, PlainWordsAndTheCode) {
+  EXPECT_EQ(FileErrorText(FailureFromErrno(ENOENT)), "File not found (error 2)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(ENOTDIR)), "Path not found (error 3)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EACCES)), "Access denied (error 5)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EPERM)), "Access denied (error 5)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(ENOSPC)), "Disk full (error 101)");
+  EXPECT_EQ(FileErrorText(NoNumberFailure(7)), "Line 7 holds no number (error 106)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EISDIR)), "Name is a directory (error 21)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EINVAL)), "Invalid file name (error 22)");
+  EXPECT_EQ(FileErrorText(OutOfMemoryFailure()), "Not enough memory (error 203)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EXDEV)), "File error (error 18)");
+}
+
+// --- What a command leaves behind ------------------------------------------
+
+// The picture on the screen, the size and the cursor before a command.
+struct Before {
+  explicit Before(const PanelLayout& layout)
+      : left(layout.left), right(layout.right), pixels(ScreenCopy()), state(editor) {}
+  void Check() const {
+    EXPECT_EQ(editor.pictureWidth, state.pictureWidth);
+    EXPECT_EQ(editor.pictureHeight, state.pictureHeight);
+    EXPECT_EQ(editor.cursorCol, state.cursorCol);
+    EXPECT_EQ(editor.cursorRow, state.cursorRow);
+    EXPECT_EQ(editor.lastCol, state.lastCol);
+    EXPECT_EQ(editor.lastRow, state.lastRow);
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x) {
+        const bool inBand = x >= left && x <= right && y >= 206;
+        ASSERT_EQ(Px(x, y), inBand ? 0 : pixels[static_cast<size_t>(y) * screen.width + x])
+            << x << "," << y;
+      }
+  }
+  int left, right;
+  std::vector<uint8_t> pixels;
+  EditorState state;
+};
+
+void PrepareEditor() {
+  editor.pictureWidth = 5;
+  editor.pictureHeight = 4;
+  PaintPattern();
+  editor.cursorCol = 3;
+  editor.cursorRow = 2;
+  editor.lastCol = 3;
+  editor.lastRow = 2;
+}
+
+TEST(Commands, EscTouchesNoFileAndNothingElse) {
+  for (bool save : {false, true}) {
+    Session session;
+    PrepareEditor();
+    Write(session.dir / "AB.PIX", "1\r\n1\r\n1\r\n");
+    const Before before(LayoutOf(save ? SavePanel : LoadPanel));
+    ASSERT_TRUE(session.Run("AB{Esc}", save ? SavePicture : LoadPicture));
+    before.Check();
+    EXPECT_EQ(editor.lastKey, 27);
+    EXPECT_EQ(editor.nameField, "AB      ");
+    EXPECT_EQ(Files(session.dir.path()), (std::map<std::string, std::string>{{"AB.PIX", "1\r\n1\r\n1\r\n"}}));
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  bool save;
+  std::string keys;  // the name and Enter
+  std::function<void(const fs::path&)> setup;
+  FileFailure shown;
+  bool needsNonRoot = false;
+};
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class Fault : public testing::TestWithParam<FaultCase> {};
+
+// The failure is shown in place of the question while the name stays; the
+// next key press goes; the panel sinks; nothing is lost.
+TEST_P(Fault, ShowsTheMessageAndLosesNothing) {
+  const FaultCase& fc = GetParam();
+  if (fc.needsNonRoot && Root()) GTEST_SKIP() << "permissions do not bind root";
+  Fresh fresh;
+  Session session;
+  PrepareEditor();
+  Write(session.dir / "OLD.PIX", "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n");
+  Write(session.dir / "AB", "1\r\n1\r\n9\r\n");
+  if (fc.setup) fc.setup(session.dir.path());
+  const auto files = Files(session.dir.path());
+  const PanelKind kind = fc.save ? SavePanel : LoadPanel;
+  const PanelLayout layout = LayoutOf(kind);
+  const Before before(layout);
+
+  const int nameKeys = static_cast<int>(ParseKeyScript(fc.keys).size());
+  std::vector<uint8_t> atEnter, atDismiss;
+  session.device.onKey = [&] {
+    if (session.device.keysRead == nameKeys) atEnter = ScreenCopy();
+    if (session.device.keysRead == nameKeys + 1) atDismiss = ScreenCopy();
+  };
+  ASSERT_TRUE(session.Run(fc.keys + "{Up}Q", fc.save ? SavePicture : LoadPicture));
+  session.device.onKey = nullptr;
+  EXPECT_EQ(ReadKeyChar(), 'Q');  // the whole dismissing key press went
+  EXPECT_EQ(editor.lastKey, 27);
+  EXPECT_FALSE(editor.pixFile);
+  EXPECT_EQ(session.device.delays.size(), 602u);
+  before.Check();
+  fs::permissions(session.dir.path(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(Files(session.dir.path()), files);
+
+  // The message where the question was, drawn alone on the black band.
+  ASSERT_FALSE(atDismiss.empty());
+  const PanelMessage message = FitFileError(kind, fc.shown);
+  EXPECT_EQ(message.text, FileErrorText(fc.shown));
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(kErrorColour);
+  OutTextXY(message.x, kQuestionY, message.text);
+  const int w = screen.width;
+  for (int y = 210; y < 228; ++y)  // above the echo of the name
+    for (int x = layout.left + 3; x <= layout.right - 3; ++x)
+      ASSERT_EQ(atDismiss[static_cast<size_t>(y) * w + x], Px(x, y)) << x << "," << y;
+  // The typed name as it was when Enter came.
+  const int nameEnd = kEchoX + kEchoStep * (nameKeys - 1);
+  for (int y = kEchoY; y <= 245; ++y)
+    for (int x = layout.left + 3; x < nameEnd; ++x)
+      ASSERT_EQ(atDismiss[static_cast<size_t>(y) * w + x], atEnter[static_cast<size_t>(y) * w + x])
+          << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fault,
+    testing::Values(
+        FaultCase{"LoadMissingFile", false, "NONE{Enter}", {}, FailureFromErrno(ENOENT)},
+        FaultCase{"LoadMissingDirectory", false, "NO/X{Enter}", {}, FailureFromErrno(ENOTDIR)},
+        FaultCase{"LoadDamagedFile", false, "BAD{Enter}",
+                  [](const fs::path& d) { Write(d / "BAD.PIX", "2\r\n2\r\n4\r\n\r\n12abc\r\n"); },
+                  NoNumberFailure(5)},
+        FaultCase{"LoadNameWithAZeroByte", false, "AB{Up}{Enter}", {}, FailureFromErrno(EINVAL)},
+        FaultCase{"LoadUnreadable", false, "OLD{Enter}",
+                  [](const fs::path& d) { fs::permissions(d / "OLD.PIX", fs::perms(0)); },
+                  FailureFromErrno(EACCES), true},
+        FaultCase{"SaveMissingDirectory", true, "NO/X{Enter}", {}, FailureFromErrno(ENOTDIR)},
+        FaultCase{"SaveNameWithAZeroByte", true, "AB{Up}{Enter}", {}, FailureFromErrno(EINVAL)},
+        FaultCase{"SaveRefused", true, "OLD{Enter}",
+                  [](const fs::path&) { FailNextFileOp(FileOp::Create, EACCES); },
+                  FailureFromErrno(EACCES)},
+        FaultCase{"SaveReadOnlyDirectory", true, "NEW{Enter}",
+                  [](const fs::path& d) { fs::permissions(d, fs::perms(0555)); },
+                  FailureFromErrno(EACCES), true},
+        FaultCase{"SaveDiskFull", true, "OLD{Enter}",
+                  [](const fs::path&) { FailNextFileOp(FileOp::Write, ENOSPC); },
+                  FailureFromErrno(ENOSPC)},
+        FaultCase{"SaveRenameFails", true, "OLD{Enter}",
+                  [](const fs::path&) { FailNextFileOp(FileOp::Rename, EBUSY); },
+                  FailureFromErrno(EBUSY)}),
+    [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+TEST(Commands, GoOnAfterAFailure) {
+  Fresh fresh;
+  Session session;
+  PrepareEditor();
+  FailNextFileOp(FileOp::Write, ENOSPC);
+  ASSERT_TRUE(session.Run("P{Enter}x", SavePicture));
+  EXPECT_FALSE(fs::exists(session.dir / "P.PIX"));
+  ASSERT_TRUE(session.Run("P{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "P.PIX").substr(0, 6), "5\r\n4\r\n");
+  ClearDevice();
+  ASSERT_TRUE(session.Run("NONE{Enter}x", LoadPicture));
+  ASSERT_TRUE(session.Run("P{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(4, 3, Pattern(4, 3, false)));
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program: paint, save, clear, load; and a failed load between.
+TEST(WholeProgram, PaintSaveClearLoadAndGoOnAfterAFailure) {
+  TempDir dir;
+  const std::string keys =
+      "+++"                            // colour 3
+      "{Down}{Down}{Down}{Enter}"      // Edit picture
+      " {Right} {Esc}"                 // cells (0, 0) and (1, 0)
+      "{Up}{Up}{Enter}PIC{Enter}"      // Save picture
+      "{Down}{Enter}"                  // Clear picture
+      "{Up}{Up}{Enter}NONE{Enter}x"    // Load picture: no such file
+      "{Enter}PIC{Enter}"              // Load picture
+      "{Up}{Enter}";                   // Exit
+  auto run = RunPixed({"ega"}, keys, dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.exhausted);
+  EXPECT_EQ(Contents(dir / "PIC.PIX").substr(0, 20), "30\r\n30\r\n3\r\n3\r\n0\r\n0\r\n");
+  EXPECT_TRUE(CellIs(0, 0, 3));
+  EXPECT_TRUE(CellIs(1, 0, 3));
+  EXPECT_TRUE(CellIs(2, 0, 0));
+  EXPECT_EQ(Files(dir.path()).size(), 1u);
+}
+
+TEST(WholeProgram, EnterAfterEightCharactersRunsTheCommandAgain) {
+  TempDir dir;
+  auto run = RunPixed({"ega"}, "{Down}{Enter}PICTURE1{Enter}AB{Esc}{Up}{Up}{Enter}", dir.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(editor.lastKey, 13);
+  EXPECT_EQ(editor.nameField, "AB      ");  // the second Save's entry
+  EXPECT_EQ(Files(dir.path()).size(), 1u);
+  EXPECT_EQ(Contents(dir / "PICTURE1.PIX").size(), 2708u);
+}
+
+}  // namespace
