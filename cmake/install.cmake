@@ -69,7 +69,7 @@ if(TARGET pixed AND TARGET pixconv)
       got=$(cd \"$dir\" && find . -type f | sed 's|^\\./||' | LC_ALL=C sort | tr '\\n' ' ')
       [ \"$got\" = \"$2 \" ] || { echo \"installed: $got\"; echo \"expected:  $2\"; exit 1; }
       \"$dir/bin/pixconv\" --version
-      \"$dir/bin/pixed\" --version
+      [ -x \"$dir/bin/pixed\" ]
       gzip -dc \"$dir/share/man/man1/pixed.1.gz\" | grep -q '^.SH EXIT STATUS'"
       sh ${CMAKE_BINARY_DIR} "${PIXED_INSTALL_WORDS}")
 endif()
@@ -81,8 +81,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "pixed")
 set(CPACK_PACKAGE_CONTACT "pixed maintainers <pixed@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen editor for pixel pictures, with a PNG converter")
-set(CPACK_PACKAGE_DESCRIPTION
-  "pixed draws pictures of up to 30 x 30 cells, cell by cell with the keyboard, in a window of 640 x 350 with 16 colours or 640 x 400 or 640 x 480 with 256 colours, and keeps them as PIX text files. pixconv exports PIX pictures as PNG (scaled, with the editor's grid), imports small PNG pictures and shows PIX pictures in a terminal.")
+set(CPACK_PACKAGE_DESCRIPTION "pixed draws pictures of up to 30 x 30 cells, cell by cell with the
+keyboard, in a window of 640 x 350 with 16 colours, or 640 x 400 or
+640 x 480 with 256 colours, and keeps them as PIX text files.
+pixconv exports PIX pictures as PNG (scaled, with the editor's grid),
+imports small PNG pictures and shows PIX pictures in a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

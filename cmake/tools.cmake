@@ -36,3 +36,7 @@ endif()
 add_executable(pixed_screenshot ${CMAKE_SOURCE_DIR}/docs/screenshot.cpp)
 target_link_libraries(pixed_screenshot PRIVATE pixconv_lib)
 target_compile_options(pixed_screenshot PRIVATE ${PIXED_WARNINGS})
+
+# The screenshot tool still runs the whole program to its last key.
+add_test(NAME docs.screenshot
+  COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\" && $1 \"$2\" && [ -s \"$2\" ]" sh $<TARGET_FILE:pixed_screenshot> ${CMAKE_BINARY_DIR}/test-output/screenshot.png)

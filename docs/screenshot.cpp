@@ -67,9 +67,11 @@ std::string PaintingScript() {
     }
     keys += "{Down}";
   }
-  // End on a yellow swatch, with the cursor by the picture.
+  // End on a yellow swatch, with the cursor on an empty cell under the
+  // heart (the last row was painted leftwards, so the cursor is in column 0).
   keys += ColourKeys(colour, 14);
-  keys += "{Up}{Up}{Up}{Right}{Right}";
+  keys += "{Up}{Up}{Up}{Up}";
+  for (int i = 0; i < 20; ++i) keys += "{Right}";
   return keys;
 }
 

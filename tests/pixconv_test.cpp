@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "files/file_errors.h"
 #include "files/file_io.h"
 #include "files/pix_format.h"
 #include "pixconv/convert.h"
@@ -423,8 +424,8 @@ TEST_P(PixconvBadInput, OneLineExitCodeOneNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PixconvBadInput,
     testing::Values(BadCase{"MissingPix", "", true, "File not found"},
-                    BadCase{"NoNumberInACell", "2\r\n2\r\n4\r\n12abc\r\n", true, "IN.PIX: Line 4: no number"},
-                    BadCase{"NoNumberInTheWidth", "wide\r\n2\r\n", true, "IN.PIX: Line 1: no number"},
+                    BadCase{"NoNumberInACell", "2\r\n2\r\n4\r\n12abc\r\n", true, "IN.PIX: " + NoNumberFailure(4).what},
+                    BadCase{"NoNumberInTheWidth", "wide\r\n2\r\n", true, "IN.PIX: " + NoNumberFailure(1).what},
                     BadCase{"NoCells", "\r\n", true, "has no cells to export (width 0, height 0)"},
                     BadCase{"NegativeWidth", "-56\r\n3\r\n1\r\n", true, "(width -56, height 3)"},
                     BadCase{"MissingPng", "", false, "File not found"},
