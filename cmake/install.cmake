@@ -47,8 +47,9 @@ find_program(PIXED_GROFF groff)
 if(PIXED_GROFF)
   foreach(page pixed.1 pixconv.1)
     add_test(NAME docs.man.${page}
-      COMMAND sh -c "out=$(${PIXED_GROFF} -man -ww -z -Tutf8 \"$1\" 2>&1); [ -z \"$out\" ] || { echo \"$out\"; exit 1; }"
-              sh ${PIXED_DOCS}/${page})
+      COMMAND sh -c "out=$(${PIXED_GROFF} -man -ww -z -Tutf8 \"$1\" 2>&1); [ -z \"$out\" ] || { echo \"$out\"; exit 1; }
+                     head -n 1 \"$1\" | grep -q \"\\\"pixed $2\\\"\" || { echo 'the title line does not name this version'; exit 1; }"
+              sh ${PIXED_DOCS}/${page} ${PROJECT_VERSION})
   endforeach()
 endif()
 find_program(PIXED_DESKTOP_VALIDATE desktop-file-validate)
