@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/editor_state.h"
 #include "files/file_errors.h"
 #include "files/file_io.h"
 #include "files/pix_format.h"
@@ -507,6 +508,53 @@ TEST_F(PixconvFiles, ShowUsesTheVgaColoursForLargeNumbers) {
   EXPECT_NE(r.out.find("vga palette"), std::string::npos);
   EXPECT_NE(r.out.find("38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m"),
             std::string::npos);
+}
+
+// ---- With the editor itself ---------------------------------------------------
+
+// A picture drawn and saved by the editor exports in the colours its screen
+// showed, and a PNG imported by pixconv loads into the editor cell for cell.
+TEST(PixconvWithTheEditor, SavedPictureExportsAsTheScreenShowedIt) {
+  TempDir dir;
+  const std::string keys =
+      "=++++"                          // step 10, colour 40
+      "{Down}{Down}{Down}{Enter}"      // Edit picture
+      " {Right}{F1}+ {Down}=- {Esc}"   // (0,0) 40, (1,0) 41, (1,1) 31
+      "{Up}{Up}{Enter}PIC{Enter}"      // Save picture
+      "{Up}{Up}{Enter}";               // Exit
+  auto run = RunPixed({"v2"}, keys, dir.path());
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<uint8_t> shown = ScreenCopy();
+  ASSERT_EQ(ReadFile(dir / "PIC.PIX").substr(0, 19), "30\r\n30\r\n40\r\n41\r\n0\r\n");
+
+  const Result r = Pixconv({"export", (dir / "PIC.PIX").string(), (dir / "pic.png").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const PngImage png = Decoded(ReadFile(dir / "pic.png"));
+  ASSERT_EQ(png.width, 30);
+  ASSERT_EQ(png.height, 30);
+  for (int row = 0; row < 30; ++row)
+    for (int col = 0; col < 30; ++col) {
+      const uint8_t colour = shown[static_cast<size_t>((10 * row + 2) * 640 + 10 * col + 2)];
+      ASSERT_EQ(png.pixels[static_cast<size_t>(row * 30 + col)], ScreenColour(colour, true)) << col << "," << row;
+    }
+  EXPECT_EQ(png.indices[31], 31);
+}
+
+TEST(PixconvWithTheEditor, ImportedPngLoadsIntoTheEditor) {
+  TempDir dir;
+  const auto& ega = EgaPalette();
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 12; ++i) pixels.push_back(Rgba(ega[static_cast<size_t>(i + 2)]));
+  WriteFile(dir / "in.png", DirectPng(4, 3, pixels, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", (dir / "in.png").string(), (dir / "IMG.PIX").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  auto run = RunPixed({"ega"}, "{Enter}IMG{Enter}{Up}{Enter}", dir.path());
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(editor.pictureWidth, 4);
+  EXPECT_EQ(editor.pictureHeight, 3);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(Px(10 * col + 2, 10 * row + 2), row * 4 + col + 2) << col << "," << row;
 }
 
 // ---- The command line -------------------------------------------------------
