@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <new>
 #include <set>
-#include <sstream>
 
 #include "files/file_errors.h"
 #include "files/file_io.h"

@@ -211,8 +211,8 @@ TEST_F(PixconvFiles, ReadsWhatTheEditorsReaderAccepts) {
 }
 
 TEST_F(PixconvFiles, UnusualLineEndsReadAsTheEditorReadsThem) {
-  // LF alone, CR alone: whatever the shared reader makes of them, show and
-  // export see the same picture as the editor's load.
+  // LF alone and CR alone end a line as CR LF does; show and export see
+  // the same picture as the editor's load.
   const std::string texts[] = {"2\n1\n4\n5\n", "2\r1\r4\r5\r", "2\r\n1\n4\r\n5"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(testing::PrintToString(text));
@@ -221,6 +221,8 @@ TEST_F(PixconvFiles, UnusualLineEndsReadAsTheEditorReadsThem) {
     file.bytes = text;
     PixPicture expected;
     ASSERT_TRUE(ReadPixPicture(file, &expected));
+    EXPECT_EQ(expected.width, 2);
+    EXPECT_EQ(expected.height, 1);
 
     const Result shown = Pixconv({"show", Path("L.PIX")});
     ASSERT_EQ(shown.code, 0) << shown.err;
