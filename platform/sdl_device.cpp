@@ -1,6 +1,273 @@
-// Placeholder until the window device is in.
 #include "platform/sdl_device.h"
 
+#include <SDL.h>
+
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Largest whole scale at which a width x height screen fits the desktop's
+// usable area; at least 1.
+int FittingScale(int width, int height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::max(1, std::min(usable.w / width, usable.h / height));
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice() {
+  // Pauses as short as 2 ms: wake up on time rather than up to 50 us late.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+}
+
+WindowDevice::~WindowDevice() { CloseScreen(); }
+
+bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
+  CloseScreen();
+  // The window's own surface, updated row by row, rather than a renderer
+  // that would show the whole window at every present.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only drivers that show a window on a desktop: without a display SDL
+  // would otherwise settle for an invisible one. SDL_VIDEODRIVER still
+  // chooses when it is set.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reason = SDL_GetError();
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0) {
+      reason += " (no display: DISPLAY is not set)";
+    } else {
+      reason += std::string(" (cannot open display ") + display + ")";
+    }
+    SDL_Quit();
+    return false;
+  }
+  sdlStarted_ = true;
+  width_ = width;
+  height_ = height;
+  scale_ = FittingScale(width, height);
+  window_ = SDL_CreateWindow("pixed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
+  lut_ = MakePixelLut(palette256);
+  pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
+  if (window_ == nullptr || !Layout()) {
+    reason = SDL_GetError();
+    CloseScreen();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, width, height);
+  SDL_StartTextInput();
+  keys_.clear();
+  keyState_ = SdlKeyState{};
+  closed_ = false;
+  ShowScreen();
+  return true;
+}
+
+void WindowDevice::CloseScreen() {
+  if (!sdlStarted_) return;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  surface_ = nullptr;
+  keys_.clear();
+  SDL_Quit();
+  sdlStarted_ = false;
+}
+
+bool WindowDevice::Layout() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr) return false;
+  viewScale_ = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
+  viewX_ = std::max(0, (surface_->w - width_ * viewScale_) / 2);
+  viewY_ = std::max(0, (surface_->h - height_ * viewScale_) / 2);
+  // Black borders around the screen.
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  layoutNeeded_ = false;
+  pendingTop_ = 0;
+  pendingBottom_ = height_ - 1;
+  updateAll_ = true;
+  return true;
+}
+
+void WindowDevice::Present(const Framebuffer& fb) {
+  if (window_ == nullptr || fb.width != width_ || fb.height != height_) return;
+  const int top = std::max(fb.dirtyTop, 0);
+  const int bottom = std::min(fb.dirtyBottom, height_ - 1);
+  if (top > bottom) return;
+  ConvertRows(fb, top, bottom, lut_, pixels_.data());
+  if (pendingTop_ > pendingBottom_) {
+    pendingTop_ = top;
+    pendingBottom_ = bottom;
+  } else {
+    pendingTop_ = std::min(pendingTop_, top);
+    pendingBottom_ = std::max(pendingBottom_, bottom);
+  }
+}
+
+void WindowDevice::DrawRows(int top, int bottom) {
+  const int s = viewScale_;
+  // The part of the scaled screen that lies on the surface (all of it,
+  // unless the window is smaller than the screen).
+  const int columns = std::min(width_ * s, surface_->w - viewX_);
+  if (columns <= 0) return;
+  row_.resize(static_cast<size_t>(width_) * s);
+  const bool native = surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface_->format->format == SDL_PIXELFORMAT_RGB888;
+  const int bytes = surface_->format->BytesPerPixel;
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  for (int y = top; y <= bottom; ++y) {
+    const uint32_t* in = &pixels_[static_cast<size_t>(y) * width_];
+    uint32_t* out = row_.data();
+    for (int x = 0; x < width_; ++x) {
+      for (int k = 0; k < s; ++k) *out++ = in[x];
+    }
+    for (int k = 0; k < s; ++k) {
+      const int line = viewY_ + y * s + k;
+      if (line >= surface_->h) break;
+      uint8_t* dest = base + static_cast<size_t>(line) * surface_->pitch +
+                      static_cast<size_t>(viewX_) * bytes;
+      if (native) {
+        std::memcpy(dest, row_.data(), static_cast<size_t>(columns) * sizeof(uint32_t));
+      } else {
+        SDL_ConvertPixels(columns, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(),
+                          columns * static_cast<int>(sizeof(uint32_t)), surface_->format->format,
+                          dest, surface_->pitch);
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void WindowDevice::ShowScreen() {
+  if (window_ == nullptr) return;
+  if (layoutNeeded_ && !Layout()) return;
+  if (pendingTop_ <= pendingBottom_) {
+    DrawRows(pendingTop_, pendingBottom_);
+    if (!updateAll_) {
+      SDL_Rect rows{viewX_, viewY_ + pendingTop_ * viewScale_, width_ * viewScale_,
+                    (pendingBottom_ - pendingTop_ + 1) * viewScale_};
+      SDL_Rect clipped;
+      const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+      if (SDL_IntersectRect(&rows, &whole, &clipped)) SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+    }
+    pendingTop_ = 1;
+    pendingBottom_ = 0;
+  }
+  if (updateAll_) {
+    SDL_UpdateWindowSurface(window_);
+    updateAll_ = false;
+  }
+}
+
+void WindowDevice::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          layoutNeeded_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          updateAll_ = true;
+          break;
+        default:
+          break;
+      }
+      return;
+    default:
+      translated_.clear();
+      TranslateSdlEvent(keyState_, event, translated_);
+      keys_.insert(keys_.end(), translated_.begin(), translated_.end());
+      return;
+  }
+}
+
+void WindowDevice::DrainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+bool WindowDevice::WaitScreenKey(std::string& keys) {
+  if (window_ == nullptr) return false;
+  DrainEvents();
+  for (;;) {
+    if (closed_) return false;
+    if (!keys_.empty()) {
+      const KeyPress press = keys_.front();
+      keys_.pop_front();
+      if (press.breakRequest) return false;
+      keys += press.chars;
+      return true;
+    }
+    ShowScreen();
+    SDL_Event event;
+    if (!SDL_WaitEvent(&event)) return false;
+    HandleEvent(event);
+  }
+}
+
+void WindowDevice::Delay(unsigned ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  if (window_ == nullptr) {
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+  for (;;) {
+    ShowScreen();
+    if (closed_) Terminate(kBreakExitCode);
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    if (left.count() < 1000) {
+      std::this_thread::sleep_until(deadline);
+      continue;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count() / 1000))) HandleEvent(event);
+  }
+  if (closed_) Terminate(kBreakExitCode);
+}
+
+bool WindowDevice::WaitConsoleKey(std::string& keys) { return TerminalWaitKey(keys); }
+void WindowDevice::ConsoleClear() { TerminalClear(); }
+void WindowDevice::ConsoleCursor(int column, int row) { TerminalCursor(column, row); }
+void WindowDevice::ConsoleColour(int colour) { TerminalColour(colour); }
+void WindowDevice::ConsoleWrite(const std::string& text) { TerminalWrite(text); }
+void WindowDevice::ErrorWrite(const std::string& text) { TerminalErrorWrite(text); }
+
 int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
-  return entry(argc, argv);
+  WindowDevice device;
+  SetDevice(&device);
+  int exitCode = 1;
+  try {
+    exitCode = entry(argc, argv);
+  } catch (const std::exception& error) {
+    TerminalErrorWrite(std::string("pixed: ") + error.what() + "\n");
+  }
+  device.CloseScreen();
+  TerminalRestore();
+  SetDevice(nullptr);
+  return exitCode;
 }

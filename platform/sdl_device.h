@@ -2,6 +2,75 @@
 // window for the graphics screen.
 #pragma once
 
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_pixels.h"
+
+class WindowDevice : public Device {
+ public:
+  WindowDevice();
+  ~WindowDevice() override;
+  WindowDevice(const WindowDevice&) = delete;
+  WindowDevice& operator=(const WindowDevice&) = delete;
+
+  bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
+  void CloseScreen() override;
+  // Converts the dirty rows; the window itself is updated when the program
+  // next waits (ShowScreen), so that drawing never waits for the display.
+  void Present(const Framebuffer& fb) override;
+  bool WaitScreenKey(std::string& keys) override;
+  bool WaitConsoleKey(std::string& keys) override;
+  // Closing the window during a pause ends the program like a break.
+  void Delay(unsigned ms) override;
+  void ConsoleClear() override;
+  void ConsoleCursor(int column, int row) override;
+  void ConsoleColour(int colour) override;
+  void ConsoleWrite(const std::string& text) override;
+  void ErrorWrite(const std::string& text) override;
+
+  // Puts the rows converted since the last time on the window, scaled,
+  // and shows just those rows (or everything after a resize or exposure).
+  void ShowScreen();
+  // Takes the events that are waiting, without blocking.
+  void DrainEvents();
+  int Scale() const { return scale_; }
+
+ private:
+  void HandleEvent(const SDL_Event& event);
+  // Takes the window's surface and places the scaled screen on it.
+  bool Layout();
+  // Scales rows top..bottom of pixels_ onto the window's surface.
+  void DrawRows(int top, int bottom);
+
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
+  int width_ = 0;
+  int height_ = 0;
+  int scale_ = 1;      // the scale the window opened at
+  int viewScale_ = 1;  // the scale the screen is shown at now
+  int viewX_ = 0;      // top-left corner of the shown screen in the window
+  int viewY_ = 0;
+  PixelLut lut_{};
+  std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
+  std::vector<uint32_t> row_;     // one row scaled
+  std::vector<uint8_t> converted_;
+  int pendingTop_ = 1;  // rows converted but not yet drawn on the window
+  int pendingBottom_ = 0;
+  bool layoutNeeded_ = false;  // the window was resized
+  bool updateAll_ = false;     // the window must be shown whole again
+  bool closed_ = false;  // the window was closed (or the program asked to quit)
+  SdlKeyState keyState_;
+  std::deque<KeyPress> keys_;  // type-ahead
+  std::vector<KeyPress> translated_;
+};
+
 using ProgramEntryFunction = int (*)(int, const char* const*);
 
 // Sets up the terminal and window device, runs entry, restores the terminal

@@ -1,0 +1,28 @@
+// Turning SDL keyboard events into the characters ReadKeyChar hands out.
+// A pure function of the event and a little state, so that the whole key
+// table can be checked without a window.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+// One key press: its characters (one, or 0 and a scan code), or a break
+// request (Ctrl+Break, Ctrl+C).
+struct KeyPress {
+  std::string chars;
+  bool breakRequest = false;
+  bool operator==(const KeyPress&) const = default;
+};
+
+struct SdlKeyState {
+  // The text input that follows the last key-down event is not a key of
+  // its own: the key-down delivered the characters already, or it was an
+  // Alt or Ctrl chord.
+  bool dropText = false;
+};
+
+// Appends the key presses one event makes (none, one, or several for a
+// text input of more than one character) to presses.
+void TranslateSdlEvent(SdlKeyState& state, const SDL_Event& event, std::vector<KeyPress>& presses);

@@ -1,0 +1,100 @@
+# End-to-end tests: the real program in a real window under Xvfb, and the
+# text menu in a terminal under tmux. Each case starts its own Xvfb.
+#
+# A window case is one line:
+#   pixed_e2e_window_case(NAME PROGRAM MODE "XDOTOOL KEYS" "KEY SCRIPT" [break])
+# PROGRAM: pixed, or probe (shows every colour and draws the code of each
+# character read). XDOTOOL KEYS: blank-separated xdotool key names typed into
+# the window ("" for none); KEY SCRIPT: the same keys for the headless device
+# (see ParseKeyScript). The window, scaled back down, must match the headless
+# screen pixel for pixel. "break" then types Ctrl+C and expects exit code 130;
+# "close" then closes the window and expects exit code 130 within 3 s;
+# "resize:WxH" then resizes the window (use even margins) and expects the
+# largest whole scale that fits, centred, with black borders.
+if(NOT TARGET pixed_window)
+  return()
+endif()
+
+set(PIXED_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(pixed_headless_shot ${PIXED_E2E_DIR}/headless_shot.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
+target_link_libraries(pixed_headless_shot PRIVATE pixed_core)
+target_compile_options(pixed_headless_shot PRIVATE ${PIXED_WARNINGS})
+
+add_executable(pixed_e2e_probe ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
+target_link_libraries(pixed_e2e_probe PRIVATE pixed_window)
+target_compile_options(pixed_e2e_probe PRIVATE ${PIXED_WARNINGS})
+
+set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
+
+function(pixed_e2e_window_case name program mode xkeys script)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/window_case.sh $<TARGET_FILE_DIR:pixed> ${PIXED_E2E_OUT}
+                   ${name} ${program} ${mode} "${xkeys}" "${script}" ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+
+# pixed_e2e_terminal_case(NAME "TMUX KEYS" "TEXT TO SEE" EXIT_CODE [window])
+function(pixed_e2e_terminal_case name keys text code)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/terminal_case.sh $<TARGET_FILE_DIR:pixed> ${name}
+                   "${keys}" "${text}" ${code} ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(pixed_e2e_close ${PIXED_E2E_DIR}/close_window.cpp)
+target_link_libraries(pixed_e2e_close PRIVATE PkgConfig::X11)
+target_compile_options(pixed_e2e_close PRIVATE ${PIXED_WARNINGS})
+
+# The helpers sit next to pixed.
+set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The program after start-up, in each mode (the window's size included).
+pixed_e2e_window_case(ega_startup pixed ega "" "")
+pixed_e2e_window_case(v1_startup pixed v1 "" "")
+pixed_e2e_window_case(v2_startup pixed v2 "" "")
+# The editor itself: colour keys, the grid editor, and the save panel
+# sliding in (paced by pauses) with a name being typed.
+pixed_e2e_window_case(editor_paint pixed ega
+  "plus plus Down Down Down Return space Right space F4 Next Next Left Escape minus"
+  "++{Down}{Down}{Down}{Enter} {Right} {F4}{PgDn}{PgDn}{Left}{Esc}-")
+pixed_e2e_window_case(v1_save_panel pixed v1 "Down Return a shift+b" "{Down}{Enter}aB")
+# The menu highlight moved with the arrows and the typed capitals, in two modes.
+pixed_e2e_window_case(ega_menu_moves pixed ega "Up Up shift+p Down" "{Up}{Up}P{Down}")
+pixed_e2e_window_case(v2_menu_moves pixed v2 "Down Down Down Up" "{Down}{Down}{Down}{Up}")
+# A pattern painted with colour changes, continuous painting and wrap-around.
+pixed_e2e_window_case(ega_paint_pattern pixed ega
+  "F2 plus Down Down Down Return space Right F1 plus space Up F4 Home Home Home F4 minus space Escape"
+  "{F2}+{Down}{Down}{Down}{Enter} {Right}{F1}+ {Up}{F4}{Home}{Home}{Home}{F4}- {Esc}")
+pixed_e2e_window_case(v1_paint_pattern pixed v1
+  "F3 minus minus Down Down Down Return space End space Prior space Escape"
+  "{F3}--{Down}{Down}{Down}{Enter} {End} {PgUp} {Esc}")
+# The size dialog: 7 x 12, then Esc in the first prompt keeps the painting.
+pixed_e2e_window_case(ega_size_dialog pixed ega
+  "Up Up Return 0 7 1 2 Up Return plus space Escape Down Return Escape"
+  "{Up}{Up}{Enter}0712{Up}{Enter}+ {Esc}{Down}{Enter}{Esc}")
+# Paint, save, clear, load: the screen and the file on disk.
+pixed_e2e_window_case(ega_save_clear_load pixed ega
+  "Down Down Down Return plus space Right plus space Down plus space Escape Up Up Return p i c Return Down Return Up Up Return p i c Return"
+  "{Down}{Down}{Down}{Enter}+ {Right}+ {Down}+ {Esc}{Up}{Up}{Enter}pic{Enter}{Down}{Enter}{Up}{Up}{Enter}pic{Enter}"
+  file:pic.PIX)
+# The palettes, and characters typed into the window as ReadKeyChar returns them.
+pixed_e2e_window_case(probe_ega_keys probe ega
+  "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"
+  "aH+-+- {F1}{F10}{F11}{F12}{Up}{Down}{Left}{Right}{Home}{End}{PgUp}{PgDn}{Ins}{Del}{Alt+B}{Alt+X}{Enter}{Esc}{BS}{Tab}{Up}{Down}"
+  break)
+# Keys typed during a 600 ms pause ("w") are kept, in order.
+pixed_e2e_window_case(probe_type_ahead probe ega "w a shift+b c Up d" "waBc{Up}d")
+# Closing the window while a key is awaited, and during a 5 s pause ("p").
+pixed_e2e_window_case(close_awaiting_key pixed ega "" "" close)
+pixed_e2e_window_case(close_in_pause probe ega "p" "p" close)
+pixed_e2e_window_case(probe_v2_palette probe v2 "" "" resize:1500x1000)
+pixed_e2e_window_case(probe_v1_palette probe v1 "" "" resize:700x500)
+
+# The text menu in a terminal.
+pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
+pixed_e2e_terminal_case(menu_invalid_key "x" "Error - please restart!" 1)
+pixed_e2e_terminal_case(menu_break "C-c" "" 130)

@@ -1,0 +1,60 @@
+// pixed_headless_shot [--probe] MODE KEYSCRIPT OUT.ppm
+//
+// Runs pixed (or the window probe) on the headless device with MODE as the
+// first word ("-" for none) and the key script (see ParseKeyScript), and
+// writes the screen it waits with, or ends with, as a binary PPM in the
+// mode's palette: what the real window must show after the same keys.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "platform/framebuffer.h"
+#include "platform/headless_device.h"
+#include "platform/palette.h"
+#include "tests/e2e/probe_entry.h"
+
+int main(int argc, char** argv) {
+  bool probe = false;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--probe") == 0) {
+    probe = true;
+    first = 2;
+  }
+  if (argc - first != 3) {
+    std::fprintf(stderr, "usage: %s [--probe] MODE KEYSCRIPT OUT.ppm\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[first];
+  HeadlessDevice device;
+  device.AddKeys(argv[first + 1]);
+  SetDevice(&device);
+  std::vector<const char*> words{"pixed"};
+  if (mode != "-") words.push_back(mode.c_str());
+  words.push_back(nullptr);
+  const int count = static_cast<int>(words.size()) - 1;
+  try {
+    const int code = probe ? ProbeEntry(count, words.data()) : ProgramEntry(count, words.data());
+    std::fprintf(stderr, "headless run ended with exit code %d\n", code);
+  } catch (const ScriptExhausted&) {
+    // Waiting for the next key, as the real program will be.
+  }
+  if (screen.pixels.empty()) {
+    std::fprintf(stderr, "the run never opened the graphics screen\n");
+    return 2;
+  }
+  std::ofstream out(argv[first + 2], std::ios::binary);
+  out << "P6\n" << screen.width << " " << screen.height << "\n255\n";
+  for (uint8_t v : screen.pixels) {
+    const Rgb c = ScreenColour(v, screen.palette256);
+    out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+  }
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", argv[first + 2]);
+    return 2;
+  }
+  return 0;
+}

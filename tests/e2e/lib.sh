@@ -1,0 +1,93 @@
+# Shared parts of the end-to-end cases: a private Xvfb, waiting with a
+# deadline, clean-up, and failing with a clear message.
+
+E2E_SCREEN_W=1920
+E2E_SCREEN_H=1080
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+require_commands() {
+  local c
+  for c in "$@"; do
+    command -v "$c" >/dev/null 2>&1 ||
+      fail "'$c' is not installed (scripts/deps installs xvfb, xdotool, x11-apps, imagemagick and tmux)"
+  done
+}
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pixed-e2e.XXXXXX")
+e2e_cleanup() {
+  local p
+  for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${E2E_PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# false when the time runs out.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+  require_commands Xvfb
+  local fifo="$E2E_TMP/display"
+  : >"$fifo"
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+    3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+  local xvfb=$!
+  E2E_PIDS+=("$xvfb")
+  display_ready() { grep -q '^[0-9][0-9]*$' "$fifo" || ! kill -0 "$xvfb" 2>/dev/null; }
+  wait_until 10 display_ready || fail "Xvfb did not report a display within 10 s"
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb could not start: $(tail -n 5 "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$(head -n 1 "$fifo")"
+  unset WAYLAND_DISPLAY
+}
+
+# The scale the program must choose for a 640 x HEIGHT screen on our Xvfb.
+expected_scale() {
+  local h=$1 sx sy
+  sx=$((E2E_SCREEN_W / 640))
+  sy=$((E2E_SCREEN_H / h))
+  local s=$((sx < sy ? sx : sy))
+  echo $((s < 1 ? 1 : s))
+}
+
+mode_height() {
+  case "$1" in
+    e | E | ega | EGA) echo 350 ;;
+    v1 | V1 | vga1 | VGA1) echo 400 ;;
+    v2 | V2 | vga2 | VGA2) echo 480 ;;
+    *) fail "unknown mode '$1'" ;;
+  esac
+}
+
+# check_window_size WINDOW HEIGHT: the window is 640 x HEIGHT times the scale.
+check_window_size() {
+  local win=$1 h=$2 s WIDTH HEIGHT
+  s=$(expected_scale "$h")
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = $((640 * s)) ] && [ "$HEIGHT" = $((h * s)) ] ||
+    fail "window is ${WIDTH}x${HEIGHT}, expected $((640 * s))x$((h * s)) (scale $s on ${E2E_SCREEN_W}x${E2E_SCREEN_H})"
+  echo "window ${WIDTH}x${HEIGHT} (scale $s)"
+}
+
+# wait_for_exit PID SECONDS: sets E2E_EXIT to the exit code of PID (a child
+# of this shell), or fails.
+wait_for_exit() {
+  local pid=$1
+  gone() { ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" = Z ]; }
+  wait_until "$2" gone || fail "the program did not end within $2 s"
+  E2E_EXIT=0
+  wait "$pid" || E2E_EXIT=$?
+}

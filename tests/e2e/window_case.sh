@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# One end-to-end case in a real window under Xvfb:
+#   window_case.sh BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]
+# PROGRAM is "pixed" or "probe" (the window probe: the palette and the code
+# of every character read). Starts PROGRAM MODE on a private Xvfb, checks
+# that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
+# key names, blank-separated; may be empty), and compares the window, scaled
+# back down, pixel for pixel with the headless device's screen after
+# KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130;
+# END "close" closes the window (as a window manager's close button does)
+# and expects exit code 130 within 3 s; END "resize:WxH" resizes the window and expects the screen at the largest
+# whole scale that fits, centred, with black borders.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/lib.sh"
+
+[ $# -ge 7 ] || fail "usage: $0 BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]"
+bin=$1 out=$2 name=$3 program=$4 mode=$5 xkeys=$6 script=$7 end=${8:-}
+require_commands xdotool xwd convert compare timeout
+
+height=$(mode_height "$mode")
+scale=$(expected_scale "$height")
+case "$program" in
+  pixed) run=("$bin/pixed" "$mode") shot=("$bin/pixed_headless_shot" "$mode") ;;
+  probe) run=("$bin/pixed_e2e_probe" "$mode") shot=("$bin/pixed_headless_shot" --probe "$mode") ;;
+  *) fail "PROGRAM must be pixed or probe, not '$program'" ;;
+esac
+
+start_xvfb
+mkdir -p "$E2E_TMP/work" "$out"
+(cd "$E2E_TMP/work" && exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1) &
+pid=$!
+E2E_PIDS+=("$pid")
+
+win=$(timeout 10 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || true
+[ -n "$win" ] || fail "no window of ${run[*]} appeared within 10 s: $(cat "$E2E_TMP/program.out")"
+check_window_size "$win" "$height"
+
+if [ -n "$xkeys" ]; then
+  timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+  # shellcheck disable=SC2086  # the keys are blank-separated words
+  timeout 30 xdotool key --delay 12 $xkeys || fail "xdotool could not type '$xkeys'"
+fi
+
+mkdir -p "$E2E_TMP/headless"
+(cd "$E2E_TMP/headless" && "${shot[@]}" "$script" "$E2E_TMP/expected.ppm") || fail "the headless run failed"
+
+# The program may still be drawing: compare until the screens agree or time
+# runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
+# image of its size.
+compare_window() {
+  local w=$1 h=$2 expected=$3
+  same_screen() {
+    xwd -id "$win" -silent >"$E2E_TMP/shot.xwd" 2>/dev/null || return 1
+    convert "xwd:$E2E_TMP/shot.xwd" -sample "${w}x${h}!" "$E2E_TMP/actual.ppm" 2>/dev/null || return 1
+    differing=$(compare -metric AE "$E2E_TMP/actual.ppm" "$expected" null: 2>&1) || true
+    [ "$differing" = 0 ]
+  }
+  differing=unknown
+  if ! wait_until 10 same_screen; then
+    convert "$E2E_TMP/actual.ppm" "$out/e2e-$name-actual.png" 2>/dev/null || true
+    convert "$expected" "$out/e2e-$name-expected.png" 2>/dev/null || true
+    compare "$E2E_TMP/actual.ppm" "$expected" "$out/e2e-$name-diff.png" 2>/dev/null || true
+    fail "the window differs from the headless screen in $differing pixels; see $out/e2e-$name-*.png"
+  fi
+}
+compare_window 640 "$height" "$E2E_TMP/expected.ppm"
+echo "window matches the headless screen after '$script'"
+
+case "$end" in
+  break)
+    timeout 10 xdotool key ctrl+c || fail "xdotool could not type Ctrl+C"
+    wait_for_exit "$pid" 10
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after Ctrl+C is $E2E_EXIT, expected 130"
+    echo "Ctrl+C ended the program with exit code 130"
+    ;;
+  close)
+    "$bin/pixed_e2e_close" "$win" || fail "cannot ask the window to close"
+    wait_for_exit "$pid" 3
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after closing the window is $E2E_EXIT, expected 130"
+    echo "closing the window ended the program with exit code 130"
+    ;;
+  resize:*)
+    size=${end#resize:} rw=${size%x*} rh=${size#*x}
+    timeout 10 xdotool windowsize --sync "$win" "$rw" "$rh" || fail "cannot resize the window"
+    s=$((rw / 640 < rh / height ? rw / 640 : rh / height))
+    [ "$s" -ge 1 ] || s=1
+    convert "$E2E_TMP/expected.ppm" -sample "$((640 * s))x$((height * s))!" -background black \
+      -gravity center -extent "${rw}x${rh}" "$E2E_TMP/expected-resized.ppm"
+    compare_window "$rw" "$rh" "$E2E_TMP/expected-resized.ppm"
+    echo "resized to ${rw}x${rh}: scale $s with black borders"
+    ;;
+  file:*)
+    # The file the real program wrote is the one the headless run wrote.
+    file=${end#file:}
+    [ -f "$E2E_TMP/work/$file" ] || fail "the program wrote no $file"
+    cmp "$E2E_TMP/work/$file" "$E2E_TMP/headless/$file" ||
+      fail "$file differs from the one the headless run wrote"
+    echo "$file on disk is the headless run's, byte for byte"
+    ;;
+  "") ;;
+  *) fail "unknown END '$end'" ;;
+esac
