@@ -70,7 +70,7 @@ if(TARGET pixed AND TARGET pixconv)
       got=$(cd \"$dir\" && find . -type f | sed 's|^\\./||' | LC_ALL=C sort | tr '\\n' ' ')
       [ \"$got\" = \"$2 \" ] || { echo \"installed: $got\"; echo \"expected:  $2\"; exit 1; }
       \"$dir/bin/pixconv\" --version
-      [ -x \"$dir/bin/pixed\" ]
+      \"$dir/bin/pixed\" --version
       gzip -dc \"$dir/share/man/man1/pixed.1.gz\" | grep -q '^.SH EXIT STATUS'"
       sh ${CMAKE_BINARY_DIR} "${PIXED_INSTALL_WORDS}")
 endif()
