@@ -439,6 +439,42 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"SignatureOnly", std::string("\x89PNG\r\n\x1a\n", 8), false, "damaged PNG file"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Every single damaged byte and every cut-off length of two small PNGs: the
+// decoder either reads a picture or says why not, and never reads or writes
+// outside its buffers (the asan. run checks that).
+TEST(PixconvDecode, DamagedBytesAndCutOffFilesAreRefusedCleanly) {
+  PixPicture picture;
+  picture.width = 5;
+  picture.height = 3;
+  for (int i = 0; i < 15; ++i) picture.cells.push_back(static_cast<int16_t>(i * 17));
+  const Raster raster = RenderPicture(picture, PaletteKind::Vga, 1, false);
+  std::string indexed, error;
+  ASSERT_TRUE(EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(PaletteKind::Vga),
+                               indexed, error));
+  const std::string direct = DirectPng(3, 2, {0x102030FF, 0x405060FF, 0x708090FF, 0xA0B0C0FF, 0xD0E0F0FF, 0x00000000},
+                                       PNG_FORMAT_RGBA);
+  for (const std::string& png : {indexed, direct}) {
+    int refused = 0;
+    for (size_t i = 0; i < png.size(); ++i) {
+      std::string damaged = png;
+      damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+      PngImage image;
+      if (!DecodePng(damaged, image, error)) {
+        ++refused;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(image.pixels.size(), 0u);
+      } else {
+        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+      }
+    }
+    EXPECT_GT(refused, 0);
+    for (size_t length = 0; length < png.size(); ++length) {
+      PngImage image;
+      EXPECT_FALSE(DecodePng(png.substr(0, length), image, error)) << length;
+    }
+  }
+}
+
 TEST_F(PixconvFiles, MissingInputSaysFileNotFound) {
   const Result r = Pixconv({"export", Path("NONE.PIX"), Path("x.png")});
   EXPECT_EQ(r.code, 1);
