@@ -39,6 +39,8 @@ add_custom_target(pixed_docs ALL DEPENDS ${PIXED_MAN_PAGES} ${PIXED_ICON})
 install(FILES ${PIXED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PIXED_DOCS}/pixed.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PIXED_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+# The stroked fonts' acknowledgement travels with the programs that carry them.
+install(FILES ${CMAKE_SOURCE_DIR}/THIRD_PARTY_NOTICES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Checks of the installed files: the manual pages format without a warning,
 # the desktop entry is valid, and an install into a scratch directory holds
@@ -60,6 +62,7 @@ if(TARGET pixed AND TARGET pixconv)
   set(PIXED_INSTALL_LIST
     bin/pixconv bin/pixed
     share/applications/pixed.desktop
+    share/doc/pixed/THIRD_PARTY_NOTICES.md
     share/icons/hicolor/48x48/apps/pixed.png
     share/man/man1/pixconv.1.gz share/man/man1/pixed.1.gz)
   list(JOIN PIXED_INSTALL_LIST " " PIXED_INSTALL_WORDS)
