@@ -521,6 +521,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LoadPipe", false, "FIFO{Enter}",
                   [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
                   NotPlainFileFailure()},
+        FaultCase{"LoadTooLarge", false, "HUGE{Enter}",
+                  [](const fs::path& d) {
+                    Write(d / "HUGE.PIX", "1\r\n");
+                    fs::resize_file(d / "HUGE.PIX", kLargestFileToRead + 1);  // sparse
+                  },
+                  FailureFromErrno(EFBIG)},
         FaultCase{"SaveOverPipe", true, "FIFO{Enter}",
                   [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
                   NotPlainFileFailure()},
