@@ -47,6 +47,8 @@ FileFailure NoNumberFailure(int64_t line) {
 
 FileFailure OutOfMemoryFailure() { return {kOutOfMemory, "Not enough memory"}; }
 
+FileFailure NotPlainFileFailure() { return {kAccessDenied, "Not a plain file"}; }
+
 std::string FileErrorText(const FileFailure& failure) {
   return failure.what + " (error " + std::to_string(failure.code) + ")";
 }

@@ -22,6 +22,8 @@ FileFailure FailureFromErrno(int error);
 // A line of a file to load that holds no number.
 FileFailure NoNumberFailure(int64_t line);
 FileFailure OutOfMemoryFailure();
+// A name that stands for a device, a pipe or a socket rather than a file.
+FileFailure NotPlainFileFailure();
 
 // "File not found (error 2)".
 std::string FileErrorText(const FileFailure& failure);

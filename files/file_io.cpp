@@ -100,7 +100,9 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
     fd = -1;
     errno = error;
   } else {
-    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that opening a pipe cannot hang; only plain files
+    // are read below.
+    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
   }
   if (fd < 0) {
@@ -113,6 +115,12 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
     error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    CloseFd(fd);
+    failure = NotPlainFileFailure();
+    return false;
+  } else if (st.st_size > kLargestFileToRead) {
+    error = EFBIG;
   }
   try {
     char chunk[65536];
@@ -158,6 +166,11 @@ bool BeginSafeWrite(const std::string& name, SafeWrite& save, FileFailure& failu
   bool replacing = false;
   if (stat(save.target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Fail(failure, EISDIR);
+    // A device or a pipe would be replaced by the rename: refuse it.
+    if (!S_ISREG(st.st_mode)) {
+      failure = NotPlainFileFailure();
+      return false;
+    }
     // A file that may not be written is not replaced either.
     if (access(save.target.c_str(), W_OK) != 0) return Fail(failure, errno);
     mode = st.st_mode & 07777;

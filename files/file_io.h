@@ -8,8 +8,12 @@
 
 #include "files/file_errors.h"
 
+// Largest file a load reads; a picture file is a few kilobytes.
+constexpr long long kLargestFileToRead = 64LL * 1024 * 1024;
+
 // Reads the whole file called name into bytes. False, with the failure, when
-// it cannot be opened or read.
+// it cannot be opened or read, is not a plain file (a pipe or a device would
+// block or never end), or is larger than kLargestFileToRead.
 bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& failure);
 
 // A save in progress: the temporary file, and the file it will replace.

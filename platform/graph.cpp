@@ -155,10 +155,12 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   RequireGraphics();
-  int left = std::max<int>(std::min(x1, x2), 0);
-  int right = std::min<int>(std::max(x1, x2), screen.width - 1);
-  int top = std::max<int>(std::min(y1, y2), 0);
-  int bottom = std::min<int>(std::max(y1, y2), screen.height - 1);
+  // Corners come top-left first; a box given the other way round (a cell
+  // whose coordinates wrapped past the 16-bit range) is empty.
+  int left = std::max<int>(x1, 0);
+  int right = std::min<int>(x2, screen.width - 1);
+  int top = std::max<int>(y1, 0);
+  int bottom = std::min<int>(y2, screen.height - 1);
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y) {
     if (FillRun(&screen.pixels[static_cast<size_t>(y) * screen.width + left], right - left + 1,

@@ -93,6 +93,17 @@ TEST_F(GraphTest, RectangleIsFourSidesAndBarHasNoOutline) {
   EXPECT_EQ(PixelsOf(15).size(), 0u);
 }
 
+TEST_F(GraphTest, BarGivenTheCornersTheOtherWayRoundIsEmpty) {
+  SetFillStyle(SolidFill, 6);
+  Bar(20, 5, 10, 9);
+  Bar(10, 9, 20, 5);
+  Bar(-32765, 1, 32767, 9);  // a full-width box, drawn
+  EXPECT_EQ(PixelsOf(6).size(), 640u * 9u);
+  ClearDevice();
+  Bar(32761, 1, -32767, 9);  // a cell whose right edge wrapped past 32767
+  EXPECT_EQ(PixelsOf(6).size(), 0u);
+}
+
 TEST_F(GraphTest, XorImageTwiceRestoresEveryPixel) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(100 + y), (x * 7 + y) & 15);

@@ -197,6 +197,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 3}, {0, 1, 15}}, {}}),
     [](const testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });
 
+TEST(Save, ReadsEachCellAtItsSamplePoint) {
+  Session session;
+  editor.pictureWidth = 2;
+  editor.pictureHeight = 2;
+  ClearDevice();
+  PutPixel(2, 2, 9);    // cell (0, 0)
+  PutPixel(12, 12, 5);  // cell (1, 1)
+  PutPixel(11, 1, 7);   // inside cell (1, 0), but not its sample point
+  ASSERT_TRUE(session.Run("S{Enter}", SavePicture));
+  EXPECT_EQ(Contents(session.dir / "S.PIX"), "2\r\n2\r\n9\r\n0\r\n0\r\n5\r\n");
+}
+
+// The column counter is compared with the width taken with its sign, and it
+// is 16 bits wide: with width 0 it comes back to 0 after 65,536 values.
+TEST(Load, CountersAreSignedSixteenBitValues) {
+  Session session;
+  ClearDevice();
+  std::string negative = "200\r\n1\r\n";  // width -56
+  for (int i = 0; i < 201; ++i) negative += i < 200 ? "0\r\n" : "7\r\n";
+  Write(session.dir / "NEG.PIX", negative);
+  ASSERT_TRUE(session.Run("NEG{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(0, 1, 0));  // value 201 is far right in row 0, not in row 1
+
+  std::string zero = "0\r\n2\r\n";
+  for (int i = 0; i < 65537; ++i) zero += i < 65536 ? "0\r\n" : "9\r\n";
+  Write(session.dir / "ZERO.PIX", zero);
+  ASSERT_TRUE(session.Run("ZERO{Enter}", LoadPicture));
+  EXPECT_TRUE(CellIs(0, 1, 9));
+  EXPECT_TRUE(CellIs(0, 0, 0));
+}
+
 TEST(Load, NineHundredAndFiveValuesPaintFiveCellsOfRowThirty) {
   Session session;
   ClearDevice();
@@ -487,6 +518,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SaveDiskFull", true, "OLD{Enter}",
                   [](const fs::path&) { FailNextFileOp(FileOp::Write, ENOSPC); },
                   FailureFromErrno(ENOSPC)},
+        FaultCase{"LoadPipe", false, "FIFO{Enter}",
+                  [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
+                  NotPlainFileFailure()},
+        FaultCase{"LoadTooLarge", false, "HUGE{Enter}",
+                  [](const fs::path& d) {
+                    Write(d / "HUGE.PIX", "1\r\n");
+                    fs::resize_file(d / "HUGE.PIX", kLargestFileToRead + 1);  // sparse
+                  },
+                  FailureFromErrno(EFBIG)},
+        FaultCase{"SaveOverPipe", true, "FIFO{Enter}",
+                  [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
+                  NotPlainFileFailure()},
         FaultCase{"SaveRenameFails", true, "OLD{Enter}",
                   [](const fs::path&) { FailNextFileOp(FileOp::Rename, EBUSY); },
                   FailureFromErrno(EBUSY)}),

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CarriageReturnsOnly", "2\r2\r4\r0\r15\r1\r", 2, 2, {4, 0, 15, 1}},
         ReadCase{"MixedLineEnds", "2\r\n2\n4\r0\r\n15\n\r1", 2, 2, {4, 0, 15, 1}},
         ReadCase{"BadLineCountedOverBlankLines", "1\n\n\r\n\r2\nx\n", 0, 0, {}, 6},
+        ReadCase{"ControlBytesBeforeANumber", std::string("1\r\n1\r\n\0\x01\x0c 5\r\n", 11), 1, 1, {5}},
+        ReadCase{"HighByteInAWord", "1\r\n1\r\n5\xA0\r\n", 0, 0, {}, 3},
         ReadCase{"WidthZeroKeepsReading", "0\r\n1\r\n5\r\n6\r\n7\r\n", 0, 1, {5, 6, 7}}),
     [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 

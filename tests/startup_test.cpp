@@ -4,6 +4,7 @@
 
 #include "core/editor_state.h"
 #include "core/startup.h"
+#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "tests/harness.h"
 
@@ -105,6 +106,20 @@ TEST(OtherWords, HelpVersionAndUnknown) {
   EXPECT_EQ(unknown.device->errors.rfind("Unknown graphics mode: Ega\n", 0), 0u);
   EXPECT_NE(unknown.device->errors.find("Usage"), std::string::npos);
   EXPECT_EQ(unknown.device->console, "");
+}
+
+TEST(RuntimeErrorReport, CodeInThreeDigitsAndAsExitCode) {
+  HeadlessDevice device;
+  SetDevice(&device);
+  int exitCode = -1;
+  try {
+    RuntimeError(2, "LoadPicture");
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode;
+  }
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(device.errors, "Runtime error 002 at LoadPicture.\n");
+  SetDevice(nullptr);
 }
 
 TEST(OtherWords, DetectionRoutineSaysModeTwo) { EXPECT_EQ(DetectSvga256(), 2); }

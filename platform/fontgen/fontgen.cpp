@@ -102,7 +102,7 @@ std::array<Bitmap, 256> DefaultFontFromPsf(const std::string& path) {
   for (int code = 1; code < 256; ++code) {
     auto it = glyphOf.find(kCp437[code]);
     if (it == glyphOf.end()) {
-      missing += " " + std::to_string(code);  // drawn blank
+      missing.append(" ").append(std::to_string(code));  // drawn blank
       continue;
     }
     for (int row = 0; row < 8; ++row) font[code][row] = data[4 + it->second * height + row];

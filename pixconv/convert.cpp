@@ -1,0 +1,125 @@
+#include "pixconv/convert.h"
+
+#include <array>
+
+const char* PaletteName(PaletteKind kind) { return kind == PaletteKind::Ega ? "ega" : "vga"; }
+
+bool ParsePaletteName(const std::string& word, PaletteKind& kind) {
+  if (word == "ega") {
+    kind = PaletteKind::Ega;
+    return true;
+  }
+  if (word == "vga") {
+    kind = PaletteKind::Vga;
+    return true;
+  }
+  return false;
+}
+
+std::vector<Rgb> PaletteColours(PaletteKind kind) {
+  if (kind == PaletteKind::Ega) return {EgaPalette().begin(), EgaPalette().end()};
+  return {VgaPalette().begin(), VgaPalette().end()};
+}
+
+std::vector<int16_t> PictureCells(const PixPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return {};
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  std::vector<int16_t> cells(count, 0);
+  for (size_t i = 0; i < count && i < picture.cells.size(); ++i) cells[i] = picture.cells[i];
+  return cells;
+}
+
+PaletteKind DefaultExportPalette(const std::vector<int16_t>& cells) {
+  for (const int16_t colour : cells)
+    if (colour < 0 || colour > 15) return PaletteKind::Vga;
+  return PaletteKind::Ega;
+}
+
+uint8_t ScreenIndex(int16_t colour, PaletteKind kind) {
+  const auto low = static_cast<uint8_t>(colour & 0xFF);
+  return kind == PaletteKind::Ega ? static_cast<uint8_t>(low & 15) : low;
+}
+
+Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, bool grid) {
+  Raster raster;
+  const std::vector<int16_t> cells = PictureCells(picture);
+  if (cells.empty() || scale < 1 || scale > kMaxScale) return raster;
+  const int pitch = grid ? scale + 1 : scale;
+  const int edge = grid ? 1 : 0;
+  raster.width = picture.width * pitch + edge;
+  raster.height = picture.height * pitch + edge;
+  raster.indices.assign(static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height), kGridIndex);
+  for (int r = 0; r < picture.height; ++r)
+    for (int c = 0; c < picture.width; ++c) {
+      const uint8_t index = ScreenIndex(cells[static_cast<size_t>(r) * picture.width + c], kind);
+      for (int y = 0; y < scale; ++y) {
+        uint8_t* row = &raster.indices[static_cast<size_t>(r * pitch + edge + y) * raster.width];
+        for (int x = 0; x < scale; ++x) row[c * pitch + edge + x] = index;
+      }
+    }
+  return raster;
+}
+
+namespace {
+
+// A palette PNG whose palette is the start of the 256-colour palette.
+bool HasOwnPalette(const PngImage& image) {
+  if (!image.indexed || image.palette.size() > 256) return false;
+  for (size_t i = 0; i < image.palette.size(); ++i)
+    if (!(image.palette[i] == VgaPalette()[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+PaletteKind DefaultImportPalette(const PngImage& image) {
+  if (HasOwnPalette(image)) {
+    for (const uint8_t index : image.indices)
+      if (index >= 16) return PaletteKind::Vga;
+    return PaletteKind::Ega;
+  }
+  for (const Rgb& pixel : image.pixels) {
+    bool found = false;
+    for (const Rgb& colour : EgaPalette()) found = found || colour == pixel;
+    if (!found) return PaletteKind::Vga;
+  }
+  return PaletteKind::Ega;
+}
+
+int NearestColour(Rgb colour, const std::vector<Rgb>& palette) {
+  int best = 0;
+  long bestDistance = -1;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const long dr = colour.r - palette[i].r;
+    const long dg = colour.g - palette[i].g;
+    const long db = colour.b - palette[i].b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind) {
+  ImportResult result;
+  result.picture.width = PixSize(image.width);
+  result.picture.height = PixSize(image.height);
+  const std::vector<Rgb> palette = PaletteColours(kind);
+  // Palette PNG: one decision per palette entry.
+  std::array<int, 256> byEntry{};
+  if (image.indexed) {
+    for (size_t i = 0; i < image.palette.size() && i < byEntry.size(); ++i)
+      byEntry[i] = i < palette.size() && image.palette[i] == palette[i]
+                       ? static_cast<int>(i)
+                       : NearestColour(image.palette[i], palette);
+  }
+  result.picture.cells.reserve(image.pixels.size());
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const int colour = image.indexed ? byEntry[image.indices[i]] : NearestColour(image.pixels[i], palette);
+    if (!(palette[static_cast<size_t>(colour)] == image.pixels[i])) ++result.inexact;
+    result.picture.cells.push_back(static_cast<int16_t>(colour));
+  }
+  return result;
+}

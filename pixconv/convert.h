@@ -1,0 +1,67 @@
+// Pictures between PIX colour numbers and palette colours: which palette a
+// picture uses, the picture drawn as palette indices (scaled, with the
+// editor's grid), and a decoded PNG mapped onto a palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/pix_format.h"
+#include "pixconv/png_codec.h"
+#include "platform/palette.h"
+
+enum class PaletteKind { Ega, Vga };
+
+const char* PaletteName(PaletteKind kind);
+// "ega" or "vga"; false for any other word.
+bool ParsePaletteName(const std::string& word, PaletteKind& kind);
+// The 16 colours of the 16-colour mode, or the 256 of the 256-colour modes.
+std::vector<Rgb> PaletteColours(PaletteKind kind);
+
+// The picture's own cells, width x height of them row by row: the values the
+// file holds beyond them are left out, and cells the file lacks are 0, as an
+// empty cell is on the editor's screen. Empty when a size is 0 or below.
+std::vector<int16_t> PictureCells(const PixPicture& picture);
+
+// ega when every colour is 0 to 15, otherwise vga.
+PaletteKind DefaultExportPalette(const std::vector<int16_t>& cells);
+// The palette entry the editor's screen shows for a colour number in a mode
+// of that palette: its low 8 bits, and of those the low 4 in 16 colours.
+uint8_t ScreenIndex(int16_t colour, PaletteKind kind);
+
+// The picture as palette indices.
+struct Raster {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;  // row by row
+};
+
+// Grid colour: the editor draws its grid lines in white.
+constexpr uint8_t kGridIndex = 15;
+// Each cell becomes scale x scale pixels. With the grid every cell is framed
+// by one-pixel white lines shared with its neighbours, so the picture is
+// (scale + 1) x width + 1 pixels wide; at scale 9 the lines stand at the
+// multiples of 10, as in the editor.
+Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, bool grid);
+// The largest scale RenderPicture is asked for.
+constexpr int kMaxScale = 64;
+
+// A palette PNG whose palette is the 256-colour palette or its start keeps
+// its indices: ega when every index used is below 16, otherwise vga. Any
+// other picture: ega when every pixel is exactly one of the 16 colours,
+// otherwise vga.
+PaletteKind DefaultImportPalette(const PngImage& image);
+
+// The palette entry nearest to colour (the smallest sum of squared
+// differences of red, green and blue; the lowest index on a tie).
+int NearestColour(Rgb colour, const std::vector<Rgb>& palette);
+
+struct ImportResult {
+  PixPicture picture;
+  int inexact = 0;  // pixels whose colour is not in the palette
+};
+// Maps every pixel to a colour number of the palette: a palette PNG's index
+// is kept when its colour is the palette's colour of that index, any other
+// pixel takes the nearest colour. The image must be 1 to 127 pixels a side.
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind);

@@ -1,0 +1,386 @@
+#include "pixconv/pixconv.h"
+
+#include <sys/stat.h>
+
+#include <new>
+#include <set>
+
+#include "files/file_errors.h"
+#include "files/file_io.h"
+#include "files/pix_file.h"
+#include "files/pix_format.h"
+#include "pixconv/convert.h"
+#include "pixconv/png_codec.h"
+
+namespace {
+
+// The editor's largest picture, and the largest size a PIX file can hold
+// (its sizes are signed 8-bit numbers).
+constexpr int kEditorSide = 30;
+constexpr int kPixSide = 127;
+// Scale of --grid when no --scale is given: the editor's 10-pixel cells.
+constexpr int kGridScale = 9;
+
+const char* const kGeneralHelp =
+    "Usage: pixconv COMMAND ARGUMENTS... [OPTIONS]\n"
+    "Converts pictures of the pixed editor (PIX files) to and from PNG.\n"
+    "\n"
+    "Commands:\n"
+    "  export PICTURE.PIX OUT.png [--palette ega|vga] [--scale N] [--grid] [--force]\n"
+    "  import IN.png OUT.PIX [--palette ega|vga] [--force]\n"
+    "  show PICTURE.PIX [--palette ega|vga]\n"
+    "\n"
+    "'pixconv COMMAND --help' tells more about one command.\n"
+    "Exit codes: 0 done, 1 a file could not be read or written, 2 a wrong command line.\n";
+
+const char* const kExportHelp =
+    "Usage: pixconv export PICTURE.PIX OUT.png [OPTIONS]\n"
+    "Writes the picture as a palette PNG in the colours of the editor's screen.\n"
+    "\n"
+    "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
+    "                     default: ega when every colour is 0 to 15, otherwise vga\n"
+    "  --scale N          every cell becomes N x N pixels, 1 to 64;\n"
+    "                     default 1, or 9 with --grid\n"
+    "  --grid             white lines one pixel wide around every cell; at scale 9\n"
+    "                     they stand at the multiples of 10, as in the editor\n"
+    "  --force            replace OUT.png when it exists\n"
+    "  --help             show this text\n"
+    "\n"
+    "Only the picture's width x height cells are written; cells the file lacks are\n"
+    "black, as in the editor. A colour the palette does not hold is written as the\n"
+    "editor's screen shows it (its low 8 bits, and of those the low 4 for ega).\n";
+
+const char* const kImportHelp =
+    "Usage: pixconv import IN.png OUT.PIX [OPTIONS]\n"
+    "Writes a PNG as a PIX picture, one cell for every pixel, in the editor's text\n"
+    "(one number a line, CR LF line ends). Every pixel takes the nearest colour of\n"
+    "the palette; pixconv tells how many pixels were not exact. Transparent pixels\n"
+    "are laid over black.\n"
+    "\n"
+    "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
+    "                     default: ega when every pixel is one of the 16 colours,\n"
+    "                     otherwise vga (a palette PNG in pixed's 256 colours keeps\n"
+    "                     its colour numbers)\n"
+    "  --force            import a picture larger than the editor's 30 x 30 (up to\n"
+    "                     127 x 127), and replace OUT.PIX when it exists\n"
+    "  --help             show this text\n";
+
+const char* const kShowHelp =
+    "Usage: pixconv show PICTURE.PIX [OPTIONS]\n"
+    "Prints the picture's size and draws the picture in the terminal, two cells\n"
+    "in each character (24-bit colour).\n"
+    "\n"
+    "  --palette ega|vga  default: ega when every colour is 0 to 15, otherwise vga\n"
+    "  --help             show this text\n";
+
+struct Command {
+  const char* name;
+  const char* help;
+  int files;                        // file names the command takes
+  std::set<std::string> options;    // the options it knows, without "--"
+};
+
+const Command kCommands[] = {
+    {"export", kExportHelp, 2, {"palette", "scale", "grid", "force", "help"}},
+    {"import", kImportHelp, 2, {"palette", "force", "help"}},
+    {"show", kShowHelp, 1, {"palette", "help"}},
+};
+
+struct Options {
+  bool help = false;
+  bool force = false;
+  bool grid = false;
+  bool paletteGiven = false;
+  PaletteKind palette = PaletteKind::Ega;
+  bool scaleGiven = false;
+  int scale = 1;
+  std::vector<std::string> files;
+};
+
+bool TakesValue(const std::string& option) { return option == "palette" || option == "scale"; }
+
+// A usage error: the problem, then where to read more.
+int Usage(std::ostream& err, const Command& command, const std::string& problem) {
+  err << "pixconv " << command.name << ": " << problem << "\n"
+      << "Try 'pixconv " << command.name << " --help'.\n";
+  return kPixconvUsage;
+}
+
+bool ParseScale(const std::string& text, int& scale) {
+  if (text.empty() || text.size() > 3) return false;
+  int value = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + (ch - '0');
+  }
+  if (value < 1 || value > kMaxScale) return false;
+  scale = value;
+  return true;
+}
+
+// Reads the options and file names after the command; a usage error is
+// reported and gives false.
+bool ParseOptions(const Command& command, const std::vector<std::string>& words, Options& options,
+                  std::ostream& err, int& code) {
+  bool onlyFiles = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (onlyFiles || word.size() < 2 || word[0] != '-') {
+      options.files.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    if (word == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (word.compare(0, 2, "--") != 0) {
+      code = Usage(err, command, "unknown option " + word);
+      return false;
+    }
+    std::string name = word.substr(2);
+    std::string value;
+    bool hasValue = false;
+    if (const size_t equals = name.find('='); equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+      hasValue = true;
+    }
+    if (command.options.count(name) == 0) {
+      code = Usage(err, command, "unknown option --" + name);
+      return false;
+    }
+    if (TakesValue(name)) {
+      if (!hasValue) {
+        if (i + 1 >= words.size()) {
+          code = Usage(err, command, "--" + name + " needs a value");
+          return false;
+        }
+        value = words[++i];
+      }
+    } else if (hasValue) {
+      code = Usage(err, command, "--" + name + " takes no value");
+      return false;
+    }
+    if (name == "help") options.help = true;
+    if (name == "force") options.force = true;
+    if (name == "grid") options.grid = true;
+    if (name == "palette") {
+      if (!ParsePaletteName(value, options.palette)) {
+        code = Usage(err, command, "--palette is ega or vga, not '" + value + "'");
+        return false;
+      }
+      options.paletteGiven = true;
+    }
+    if (name == "scale") {
+      if (!ParseScale(value, options.scale)) {
+        code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + value + "'");
+        return false;
+      }
+      options.scaleGiven = true;
+    }
+  }
+  if (options.help) return true;
+  const size_t wanted = static_cast<size_t>(command.files);
+  if (options.files.size() < wanted) {
+    code = Usage(err, command, command.files == 2 ? "needs an input file and an output file" : "needs a PIX file");
+    return false;
+  }
+  if (options.files.size() > wanted) {
+    code = Usage(err, command, "too many file names: '" + options.files[wanted] + "'");
+    return false;
+  }
+  return true;
+}
+
+int BadInput(std::ostream& err, const std::string& message) {
+  err << "pixconv: " << message << "\n";
+  return kPixconvBadInput;
+}
+
+// Reads a PIX file as the editor's load does. False, after a one-line
+// report, when it cannot be read or a line holds no number.
+bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
+  PixFile file;
+  FileFailure failure;
+  if (!ReadWholeFile(name, file.bytes, failure)) {
+    BadInput(err, "cannot read " + name + ": " + failure.what);
+    return false;
+  }
+  if (!ReadPixPicture(file, &picture)) {
+    BadInput(err, name + ": " + NoNumberFailure(file.errorLine).what);
+    return false;
+  }
+  return true;
+}
+
+// Writes bytes to the file called name through the safe save of the file
+// layer (a temporary file, flushed, renamed over the old one). An existing
+// file is replaced only with force.
+bool StoreFile(const std::string& name, const std::string& bytes, bool force, std::ostream& err) {
+  struct stat st {};
+  if (!force && lstat(name.c_str(), &st) == 0) {
+    BadInput(err, name + " exists; add --force to replace it");
+    return false;
+  }
+  SafeWrite save;
+  FileFailure failure;
+  if (!BeginSafeWrite(name, save, failure) || !FinishSafeWrite(save, bytes, failure)) {
+    BadInput(err, "cannot write " + name + ": " + failure.what);
+    return false;
+  }
+  return true;
+}
+
+std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+// Warns about what the export leaves out or changes; the picture is written
+// all the same.
+void NoteDifferences(const std::string& name, const PixPicture& picture, const std::vector<int16_t>& cells,
+                     PaletteKind kind, std::ostream& err) {
+  const size_t held = picture.cells.size();
+  if (held < cells.size())
+    err << "pixconv: note: " << name << " holds " << held << " of " << cells.size()
+        << " cells; the missing cells are black\n";
+  if (held > cells.size())
+    err << "pixconv: note: " << name << " holds " << held - cells.size()
+        << " values after its last cell; they are left out\n";
+  const int top = kind == PaletteKind::Ega ? 15 : 255;
+  int outside = 0;
+  for (const int16_t colour : cells) outside += colour < 0 || colour > top ? 1 : 0;
+  if (outside > 0)
+    err << "pixconv: note: " << outside << (outside == 1 ? " cell has a colour" : " cells have colours")
+        << " outside 0 to " << top << "; written as the editor's screen shows "
+        << (outside == 1 ? "it" : "them") << "\n";
+}
+
+int Export(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string& source = options.files[0];
+  const std::string& target = options.files[1];
+  PixPicture picture;
+  if (!LoadPix(source, picture, err)) return kPixconvBadInput;
+  const std::vector<int16_t> cells = PictureCells(picture);
+  if (cells.empty())
+    return BadInput(err, source + " has no cells to export (width " + std::to_string(picture.width) +
+                             ", height " + std::to_string(picture.height) + ")");
+  const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
+  const int scale = options.scaleGiven ? options.scale : options.grid ? kGridScale : 1;
+  const Raster raster = RenderPicture(picture, kind, scale, options.grid);
+  std::string png, error;
+  if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error))
+    return BadInput(err, target + ": " + error);
+  if (!StoreFile(target, png, options.force, err)) return kPixconvBadInput;
+  NoteDifferences(source, picture, cells, kind, err);
+  out << "wrote " << target << ": " << Size(picture.width, picture.height) << " cells, " << PaletteName(kind)
+      << " palette, " << Size(raster.width, raster.height) << " pixels\n";
+  return kPixconvOk;
+}
+
+int Import(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string& source = options.files[0];
+  const std::string& target = options.files[1];
+  std::string bytes;
+  FileFailure failure;
+  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + source + ": " + failure.what);
+  int width = 0, height = 0;
+  std::string error;
+  if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, source + ": " + error);
+  if (width > kPixSide || height > kPixSide)
+    return BadInput(err, source + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
+                             Size(kPixSide, kPixSide) + " cells");
+  if ((width > kEditorSide || height > kEditorSide) && !options.force)
+    return BadInput(err, source + " is " + Size(width, height) + " pixels, larger than the editor's " +
+                             Size(kEditorSide, kEditorSide) + "; add --force to import it all the same");
+  PngImage image;
+  if (!DecodePng(bytes, image, error)) return BadInput(err, source + ": " + error);
+  bytes.clear();
+  const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image);
+  const ImportResult result = ImportPicture(image, kind);
+  PixFile file;
+  WritePixPicture(file, result.picture);
+  if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;
+  out << "wrote " << target << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
+  const size_t pixels = image.pixels.size();
+  if (result.inexact == 0)
+    out << "every pixel exact\n";
+  else
+    out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels")
+        << " not exact, given the nearest colour\n";
+  return kPixconvOk;
+}
+
+void Colour(std::string& text, const char* layer, Rgb colour) {
+  text += "\x1b[";
+  text += layer;
+  text += ";2;" + std::to_string(colour.r) + ";" + std::to_string(colour.g) + ";" + std::to_string(colour.b) + "m";
+}
+
+int Show(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string& source = options.files[0];
+  PixPicture picture;
+  if (!LoadPix(source, picture, err)) return kPixconvBadInput;
+  const std::vector<int16_t> cells = PictureCells(picture);
+  const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
+  std::string text = source + ": " + Size(picture.width, picture.height) + " cells";
+  if (cells.empty()) {
+    out << text << ", nothing to draw\n";
+    return kPixconvOk;
+  }
+  text += std::string(", ") + PaletteName(kind) + " palette\n";
+  const std::vector<Rgb> palette = PaletteColours(kind);
+  const auto at = [&](int c, int r) { return palette[ScreenIndex(cells[static_cast<size_t>(r) * picture.width + c], kind)]; };
+  // The upper half block in the upper cell's colour on the lower cell's.
+  for (int r = 0; r < picture.height; r += 2) {
+    for (int c = 0; c < picture.width; ++c) {
+      Colour(text, "38", at(c, r));
+      if (r + 1 < picture.height)
+        Colour(text, "48", at(c, r + 1));
+      else
+        text += "\x1b[49m";
+      text += "\xe2\x96\x80";
+    }
+    text += "\x1b[0m\n";
+  }
+  out << text;
+  return kPixconvOk;
+}
+
+}  // namespace
+
+int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.empty()) {
+      err << kGeneralHelp;
+      return kPixconvUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      out << kGeneralHelp;
+      return kPixconvOk;
+    }
+    if (args[0] == "--version") {
+      out << "pixconv " << PIXED_VERSION << "\n";
+      return kPixconvOk;
+    }
+    for (const Command& command : kCommands) {
+      if (args[0] != command.name) continue;
+      Options options;
+      int code = kPixconvOk;
+      if (!ParseOptions(command, {args.begin() + 1, args.end()}, options, err, code)) return code;
+      if (options.help) {
+        out << command.help;
+        return kPixconvOk;
+      }
+      if (command.name == std::string("export")) return Export(options, out, err);
+      if (command.name == std::string("import")) return Import(options, out, err);
+      return Show(options, out, err);
+    }
+    err << "pixconv: unknown command '" << args[0] << "'\nTry 'pixconv --help'.\n";
+    return kPixconvUsage;
+  } catch (const std::bad_alloc&) {
+    err << "pixconv: not enough memory\n";
+    return kPixconvBadInput;
+  }
+}

@@ -1,0 +1,667 @@
+// pixconv: PIX pictures to PNG and back, the terminal view, and every way a
+// file or a command line can be wrong.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/editor_state.h"
+#include "files/file_errors.h"
+#include "files/file_io.h"
+#include "files/pix_format.h"
+#include "pixconv/convert.h"
+#include "pixconv/pixconv.h"
+#include "pixconv/png_codec.h"
+#include "platform/palette.h"
+#include "tests/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+Result Pixconv(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Result result;
+  result.code = RunPixconv(args, out, err);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A PIX text as the editor writes it.
+std::string Pix(int width, int height, const std::vector<int>& cells) {
+  std::string text = std::to_string(width) + "\r\n" + std::to_string(height) + "\r\n";
+  for (const int cell : cells) text += std::to_string(cell) + "\r\n";
+  return text;
+}
+
+// A PNG that is not a palette PNG, made by libpng's own encoder: RGBA
+// pixels (0xRRGGBBAA) written as RGB, RGBA or grey.
+std::string DirectPng(int width, int height, const std::vector<uint32_t>& rgba, png_uint_32 format) {
+  std::vector<png_byte> bytes;
+  for (const uint32_t p : rgba) {
+    const png_byte r = p >> 24, g = (p >> 16) & 0xFF, b = (p >> 8) & 0xFF, a = p & 0xFF;
+    if (format == PNG_FORMAT_GRAY) {
+      bytes.push_back(r);
+    } else {
+      bytes.insert(bytes.end(), {r, g, b});
+      if (format == PNG_FORMAT_RGBA) bytes.push_back(a);
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0, nullptr));
+  std::string png(size, '\0');
+  EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(), 0, nullptr));
+  png.resize(size);
+  return png;
+}
+
+PngImage Decoded(const std::string& png) {
+  PngImage image;
+  std::string error;
+  EXPECT_TRUE(DecodePng(png, image, error)) << error;
+  return image;
+}
+
+uint32_t Rgba(Rgb c, uint8_t alpha = 255) {
+  return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 | static_cast<uint32_t>(c.b) << 8 | alpha;
+}
+
+class PixconvFiles : public testing::Test {
+ protected:
+  void TearDown() override { ClearFileFaults(); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  TempDir dir;
+};
+
+// ---- Round trips ----------------------------------------------------------
+
+struct RoundTrip {
+  const char* name;
+  int width;
+  int height;
+  int firstColour;
+  const char* palette;  // the palette the export chooses by itself
+};
+
+void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.name; }
+
+class PixconvRoundTrip : public PixconvFiles, public testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(PixconvRoundTrip, PixToPngToPixGivesTheSameBytes) {
+  const RoundTrip& t = GetParam();
+  std::vector<int> cells;
+  for (int i = 0; i < t.width * t.height; ++i) cells.push_back(t.firstColour + i);
+  const std::string original = Pix(t.width, t.height, cells);
+  WriteFile(dir / "A.PIX", original);
+
+  const Result exported = Pixconv({"export", Path("A.PIX"), Path("a.png")});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_NE(exported.out.find(std::string(t.palette) + " palette"), std::string::npos) << exported.out;
+  const PngImage png = Decoded(ReadFile(dir / "a.png"));
+  EXPECT_TRUE(png.indexed);
+  EXPECT_EQ(png.palette.size(), std::string(t.palette) == "ega" ? 16u : 256u);
+  EXPECT_EQ(png.width, t.width);
+  EXPECT_EQ(png.height, t.height);
+
+  const Result imported = Pixconv({"import", Path("a.png"), Path("B.PIX")});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_NE(imported.out.find("every pixel exact"), std::string::npos) << imported.out;
+  EXPECT_EQ(ReadFile(dir / "B.PIX"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PixconvRoundTrip,
+                         testing::Values(RoundTrip{"Ega", 4, 4, 0, "ega"},
+                                         // Every colour of the 256, the black and white
+                                         // repeats among them included.
+                                         RoundTrip{"Vga", 16, 16, 0, "vga"},
+                                         RoundTrip{"VgaTop", 30, 1, 226, "vga"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PixconvFiles, ADirectColourPngOfPaletteColoursComesBackExact) {
+  // A 2 x 2 picture in four EGA colours, through an RGB PNG: the worked
+  // example of the editor's file, byte for byte.
+  const auto& ega = EgaPalette();
+  WriteFile(dir / "in.png", DirectPng(2, 2, {Rgba(ega[4]), Rgba(ega[0]), Rgba(ega[15]), Rgba(ega[1])}, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "OUT.PIX"), "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n");
+  EXPECT_NE(r.out.find("ega palette"), std::string::npos);
+}
+
+TEST_F(PixconvFiles, ExportWritesTheColoursTheEditorShows) {
+  // 300 and -1 are what a file can hold; the screen keeps their low 8 bits.
+  WriteFile(dir / "A.PIX", Pix(3, 1, {300, -1, 200}));
+  const Result r = Pixconv({"export", Path("A.PIX"), Path("a.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("2 cells have colours outside 0 to 255"), std::string::npos) << r.err;
+  EXPECT_EQ(Decoded(ReadFile(dir / "a.png")).indices, (std::vector<uint8_t>{44, 255, 200}));
+
+  // In 16 colours only the low 4 bits count.
+  const Result ega = Pixconv({"export", Path("A.PIX"), Path("b.png"), "--palette", "ega"});
+  ASSERT_EQ(ega.code, 0) << ega.err;
+  EXPECT_EQ(Decoded(ReadFile(dir / "b.png")).indices, (std::vector<uint8_t>{12, 15, 8}));
+}
+
+TEST_F(PixconvFiles, ExportTakesTheCellsAsTheEditorsLoadPaintsThem) {
+  // Fewer values than cells: the rest is black. More: they lie below the
+  // picture and are left out.
+  WriteFile(dir / "short.PIX", Pix(2, 2, {9, 10, 11}));
+  Result r = Pixconv({"export", Path("short.PIX"), Path("short.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("holds 3 of 4 cells"), std::string::npos) << r.err;
+  EXPECT_EQ(Decoded(ReadFile(dir / "short.png")).indices, (std::vector<uint8_t>{9, 10, 11, 0}));
+
+  WriteFile(dir / "long.PIX", Pix(1, 1, {9, 10, 11}));
+  r = Pixconv({"export", Path("long.PIX"), Path("long.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("2 values after its last cell"), std::string::npos) << r.err;
+  EXPECT_EQ(Decoded(ReadFile(dir / "long.png")).indices, (std::vector<uint8_t>{9}));
+}
+
+// ---- The reader's tolerance is the editor's ---------------------------------
+
+TEST_F(PixconvFiles, ReadsWhatTheEditorsReaderAccepts) {
+  // "$0F" is 15, "+3" is 3, blanks before a number and words after it on
+  // its line are passed over, 2^16 + 3 keeps its low 16 bits, a byte 26
+  // ends the file.
+  WriteFile(dir / "odd.PIX", "2\r\n 3 cells wide? no, 3 rows\r\n$0F\r\n+3\r\n\t7 junk\r\n65539\r\n$0a\r\n-0\r\n\x1a" "99\r\n");
+  const Result r = Pixconv({"export", Path("odd.PIX"), Path("odd.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const PngImage png = Decoded(ReadFile(dir / "odd.png"));
+  EXPECT_EQ(png.width, 2);
+  EXPECT_EQ(png.height, 3);
+  EXPECT_EQ(png.indices, (std::vector<uint8_t>{15, 3, 7, 3, 10, 0}));
+}
+
+TEST_F(PixconvFiles, UnusualLineEndsReadAsTheEditorReadsThem) {
+  // LF alone and CR alone end a line as CR LF does; show and export see
+  // the same picture as the editor's load.
+  const std::string texts[] = {"2\n1\n4\n5\n", "2\r1\r4\r5\r", "2\r\n1\n4\r\n5"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    WriteFile(dir / "L.PIX", text);
+    PixFile file;
+    file.bytes = text;
+    PixPicture expected;
+    ASSERT_TRUE(ReadPixPicture(file, &expected));
+    EXPECT_EQ(expected.width, 2);
+    EXPECT_EQ(expected.height, 1);
+
+    const Result shown = Pixconv({"show", Path("L.PIX")});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    const std::string size = std::to_string(expected.width) + " x " + std::to_string(expected.height) + " cells";
+    EXPECT_NE(shown.out.find(size), std::string::npos) << shown.out;
+
+    fs::remove(dir / "L.png");
+    const Result exported = Pixconv({"export", Path("L.PIX"), Path("L.png")});
+    const std::vector<int16_t> cells = PictureCells(expected);
+    if (cells.empty()) {
+      EXPECT_EQ(exported.code, 1);
+      EXPECT_FALSE(fs::exists(dir / "L.png"));
+      continue;
+    }
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const PngImage png = Decoded(ReadFile(dir / "L.png"));
+    ASSERT_EQ(png.indices.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(png.indices[i], cells[i]);
+  }
+}
+
+// ---- Scale and grid -------------------------------------------------------
+
+TEST(PixconvRender, ScaleAndGrid) {
+  PixPicture picture;
+  picture.width = 2;
+  picture.height = 1;
+  picture.cells = {4, 1};
+
+  const Raster plain = RenderPicture(picture, PaletteKind::Ega, 3, false);
+  ASSERT_EQ(plain.width, 6);
+  ASSERT_EQ(plain.height, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(plain.indices[static_cast<size_t>(y * 6 + x)], x < 3 ? 4 : 1);
+
+  // Scale 9 with the grid is the editor's grid: lines at the multiples of 10.
+  const Raster grid = RenderPicture(picture, PaletteKind::Ega, 9, true);
+  ASSERT_EQ(grid.width, 21);
+  ASSERT_EQ(grid.height, 11);
+  for (int y = 0; y < grid.height; ++y)
+    for (int x = 0; x < grid.width; ++x) {
+      const uint8_t expected = x % 10 == 0 || y % 10 == 0 ? 15 : x < 10 ? 4 : 1;
+      ASSERT_EQ(grid.indices[static_cast<size_t>(y * grid.width + x)], expected) << x << "," << y;
+    }
+}
+
+TEST_F(PixconvFiles, GridWithoutScaleDrawsTheEditorsCells) {
+  WriteFile(dir / "A.PIX", Pix(3, 2, {1, 2, 3, 4, 5, 6}));
+  Result r = Pixconv({"export", Path("A.PIX"), Path("grid.png"), "--grid"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  PngImage png = Decoded(ReadFile(dir / "grid.png"));
+  EXPECT_EQ(png.width, 31);
+  EXPECT_EQ(png.height, 21);
+  EXPECT_EQ(png.indices[static_cast<size_t>(15 * 31 + 25)], 6);
+  EXPECT_EQ(png.indices[static_cast<size_t>(10 * 31 + 25)], 15);
+
+  r = Pixconv({"export", Path("A.PIX"), Path("big.png"), "--scale=4"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  png = Decoded(ReadFile(dir / "big.png"));
+  EXPECT_EQ(png.width, 12);
+  EXPECT_EQ(png.height, 8);
+  EXPECT_EQ(png.indices.back(), 6);
+}
+
+// ---- Import: nearest colours, palettes, transparency ------------------------
+
+TEST_F(PixconvFiles, ImportTakesTheNearestColourAndCountsTheInexactPixels) {
+  const auto& ega = EgaPalette();
+  // Near white, exact red, near blue, exact black.
+  WriteFile(dir / "in.png", DirectPng(4, 1, {0xF0F0F0FF, Rgba(ega[4]), 0x1010B0FF, 0x000000FF}, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", Path("in.png"), Path("A.PIX"), "--palette", "ega"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "A.PIX"), Pix(4, 1, {15, 4, 1, 0}));
+  EXPECT_NE(r.out.find("2 of 4 pixels not exact"), std::string::npos) << r.out;
+}
+
+TEST_F(PixconvFiles, ImportChoosesVgaWhenAColourIsNotOneOfTheSixteen) {
+  const Rgb grey = VgaPalette()[24];
+  WriteFile(dir / "in.png", DirectPng(2, 1, {Rgba(grey), Rgba(EgaPalette()[2])}, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", Path("in.png"), Path("A.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("vga palette"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile(dir / "A.PIX"), Pix(2, 1, {24, 2}));
+}
+
+TEST_F(PixconvFiles, TransparencyIsLaidOverBlackAndGreyIsRead) {
+  WriteFile(dir / "rgba.png", DirectPng(2, 1, {0xFFFFFF00, 0xFFFFFFFF}, PNG_FORMAT_RGBA));
+  Result r = Pixconv({"import", Path("rgba.png"), Path("A.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "A.PIX"), Pix(2, 1, {0, 15}));
+
+  WriteFile(dir / "grey.png", DirectPng(2, 1, {0x55555500, 0xAAAAAAFF}, PNG_FORMAT_GRAY));
+  r = Pixconv({"import", Path("grey.png"), Path("B.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "B.PIX"), Pix(2, 1, {8, 7}));
+}
+
+TEST(PixconvNearest, TiesGoToTheLowestNumber) {
+  const std::vector<Rgb> palette = PaletteColours(PaletteKind::Vga);
+  // Colour 16 is black like colour 0, and the unused top entries are too.
+  EXPECT_EQ(NearestColour({0, 0, 0}, palette), 0);
+  EXPECT_EQ(NearestColour({255, 255, 255}, palette), 15);
+  EXPECT_EQ(NearestColour({1, 0, 2}, PaletteColours(PaletteKind::Ega)), 0);
+}
+
+TEST_F(PixconvFiles, ImportSizeLimits) {
+  WriteFile(dir / "wide.png", DirectPng(31, 2, std::vector<uint32_t>(62, 0xFFFFFFFF), PNG_FORMAT_RGB));
+  Result r = Pixconv({"import", Path("wide.png"), Path("W.PIX")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "pixconv: " + Path("wide.png") +
+                       " is 31 x 2 pixels, larger than the editor's 30 x 30; add --force to import it all the same\n");
+  EXPECT_FALSE(fs::exists(dir / "W.PIX"));
+
+  r = Pixconv({"import", Path("wide.png"), Path("W.PIX"), "--force"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  PixFile file;
+  file.bytes = ReadFile(dir / "W.PIX");
+  PixPicture picture;
+  ASSERT_TRUE(ReadPixPicture(file, &picture));
+  EXPECT_EQ(picture.width, 31);
+  EXPECT_EQ(picture.height, 2);
+  EXPECT_EQ(picture.cells, std::vector<int16_t>(62, 15));
+
+  // A PIX file's sizes end at 127, force or not.
+  WriteFile(dir / "huge.png", DirectPng(128, 1, std::vector<uint32_t>(128, 0), PNG_FORMAT_RGB));
+  r = Pixconv({"import", Path("huge.png"), Path("H.PIX"), "--force"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("at most 127 x 127"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "H.PIX"));
+}
+
+// ---- Replacing files ------------------------------------------------------
+
+TEST_F(PixconvFiles, AnExistingFileIsReplacedOnlyWithForce) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {3}));
+  WriteFile(dir / "in.png", DirectPng(1, 1, {Rgba(EgaPalette()[5])}, PNG_FORMAT_RGB));
+  WriteFile(dir / "old.png", "keep me");
+  WriteFile(dir / "OLD.PIX", "keep me too");
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* target;
+    const char* kept;
+  };
+  const Case cases[] = {{{"export", Path("A.PIX"), Path("old.png")}, "old.png", "keep me"},
+                        {{"import", Path("in.png"), Path("OLD.PIX")}, "OLD.PIX", "keep me too"}};
+  for (const Case& c : cases) {
+    Result r = Pixconv(c.args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + Path(c.target) + " exists; add --force to replace it\n");
+    EXPECT_EQ(ReadFile(dir / c.target), c.kept);
+
+    std::vector<std::string> forced = c.args;
+    forced.push_back("--force");
+    r = Pixconv(forced);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(ReadFile(dir / c.target), c.kept);
+  }
+  EXPECT_EQ(ReadFile(dir / "OLD.PIX"), Pix(1, 1, {5}));
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"A.PIX", "OLD.PIX", "in.png", "old.png"}));
+}
+
+// ---- Bad input: one line, exit code 1, nothing written ------------------------
+
+struct BadCase {
+  const char* name;
+  std::string input;      // the input file's bytes; empty: no input file at all
+  bool pixInput;          // export (PIX in) or import (PNG in)
+  std::string message;    // what the line on standard error holds
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class PixconvBadInput : public PixconvFiles, public testing::WithParamInterface<BadCase> {};
+
+std::string TruncatedPng() {
+  std::string png = DirectPng(4, 4, std::vector<uint32_t>(16, 0x123456FF), PNG_FORMAT_RGB);
+  return png.substr(0, png.size() - 20);
+}
+
+std::string BadChecksumPng() {
+  std::string png = DirectPng(4, 4, std::vector<uint32_t>(16, 0x123456FF), PNG_FORMAT_RGB);
+  png[20] ^= 0x01;  // a byte of the header chunk
+  return png;
+}
+
+TEST_P(PixconvBadInput, OneLineExitCodeOneNothingWritten) {
+  const BadCase& c = GetParam();
+  const std::string in = c.pixInput ? "IN.PIX" : "in.png";
+  const std::string out = c.pixInput ? "out.png" : "OUT.PIX";
+  if (!c.input.empty()) WriteFile(dir / in, c.input);
+  const auto before = Listing(dir.path());
+  const Result r = Pixconv({c.pixInput ? "export" : "import", Path(in), Path(out)});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("pixconv: ", 0), 0u) << r.err;
+  EXPECT_EQ(Listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PixconvBadInput,
+    testing::Values(BadCase{"MissingPix", "", true, "File not found"},
+                    BadCase{"NoNumberInACell", "2\r\n2\r\n4\r\n12abc\r\n", true, "IN.PIX: " + NoNumberFailure(4).what},
+                    BadCase{"NoNumberInTheWidth", "wide\r\n2\r\n", true, "IN.PIX: " + NoNumberFailure(1).what},
+                    BadCase{"NoCells", "\r\n", true, "has no cells to export (width 0, height 0)"},
+                    BadCase{"NegativeWidth", "-56\r\n3\r\n1\r\n", true, "(width -56, height 3)"},
+                    BadCase{"MissingPng", "", false, "File not found"},
+                    BadCase{"TextNotPng", "2\r\n2\r\n", false, "in.png: not a PNG file"},
+                    BadCase{"PixAsPng", Pix(1, 1, {4}), false, "not a PNG file"},
+                    BadCase{"TruncatedPng", TruncatedPng(), false, "in.png: damaged PNG file"},
+                    BadCase{"BadChecksum", BadChecksumPng(), false, "in.png: damaged PNG file"},
+                    BadCase{"SignatureOnly", std::string("\x89PNG\r\n\x1a\n", 8), false, "damaged PNG file"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Every single damaged byte and every cut-off length of two small PNGs: the
+// decoder either reads a picture or says why not, and never reads or writes
+// outside its buffers (the asan. run checks that).
+TEST(PixconvDecode, DamagedBytesAndCutOffFilesAreRefusedCleanly) {
+  PixPicture picture;
+  picture.width = 5;
+  picture.height = 3;
+  for (int i = 0; i < 15; ++i) picture.cells.push_back(static_cast<int16_t>(i * 17));
+  const Raster raster = RenderPicture(picture, PaletteKind::Vga, 1, false);
+  std::string indexed, error;
+  ASSERT_TRUE(EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(PaletteKind::Vga),
+                               indexed, error));
+  const std::string direct = DirectPng(3, 2, {0x102030FF, 0x405060FF, 0x708090FF, 0xA0B0C0FF, 0xD0E0F0FF, 0x00000000},
+                                       PNG_FORMAT_RGBA);
+  for (const std::string& png : {indexed, direct}) {
+    int refused = 0;
+    for (size_t i = 0; i < png.size(); ++i) {
+      std::string damaged = png;
+      damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+      PngImage image;
+      if (!DecodePng(damaged, image, error)) {
+        ++refused;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(image.pixels.size(), 0u);
+      } else {
+        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+      }
+    }
+    EXPECT_GT(refused, 0);
+    for (size_t length = 0; length < png.size(); ++length) {
+      PngImage image;
+      EXPECT_FALSE(DecodePng(png.substr(0, length), image, error)) << length;
+    }
+  }
+}
+
+TEST_F(PixconvFiles, MissingInputSaysFileNotFound) {
+  const Result r = Pixconv({"export", Path("NONE.PIX"), Path("x.png")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "pixconv: cannot read " + Path("NONE.PIX") + ": File not found\n");
+  const Result s = Pixconv({"show", Path("NONE.PIX")});
+  EXPECT_EQ(s.code, 1);
+  EXPECT_EQ(s.err, r.err);
+}
+
+TEST_F(PixconvFiles, FailedWritesLeaveNothingBehind) {
+  WriteFile(dir / "A.PIX", Pix(2, 1, {1, 2}));
+  WriteFile(dir / "in.png", DirectPng(1, 1, {0xFFFFFFFF}, PNG_FORMAT_RGB));
+  WriteFile(dir / "OLD.PIX", "old");
+  struct Case {
+    std::vector<std::string> args;
+    FileOp op;
+    int error;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Write, ENOSPC, "cannot write " + Path("a.png") + ": Disk full"},
+      {{"import", Path("in.png"), Path("B.PIX")}, FileOp::Write, ENOSPC, "cannot write " + Path("B.PIX") + ": Disk full"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Sync, EIO, "cannot write " + Path("OLD.PIX") + ": Device error"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Rename, EACCES, "cannot write " + Path("OLD.PIX") + ": Access denied"},
+      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Create, EROFS, "cannot write " + Path("a.png") + ": Access denied"},
+  };
+  const auto before = Listing(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FailNextFileOp(c.op, c.error);
+    const Result r = Pixconv(c.args);
+    ClearFileFaults();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + c.message + "\n");
+    EXPECT_EQ(Listing(dir.path()), before);
+    EXPECT_EQ(ReadFile(dir / "OLD.PIX"), "old");
+  }
+  const Result r = Pixconv({"export", Path("A.PIX"), Path("no/such/dir/a.png")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Path not found"), std::string::npos) << r.err;
+}
+
+// ---- show -----------------------------------------------------------------
+
+TEST_F(PixconvFiles, ShowDrawsTwoCellsInEveryCharacter) {
+  // Three rows: the last line has only upper halves.
+  WriteFile(dir / "A.PIX", Pix(2, 3, {4, 0, 15, 1, 14, 2}));
+  const Result r = Pixconv({"show", Path("A.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string half = "\xe2\x96\x80";
+  const std::string expected = Path("A.PIX") + ": 2 x 3 cells, ega palette\n" +
+                               "\x1b[38;2;170;0;0m\x1b[48;2;255;255;255m" + half +
+                               "\x1b[38;2;0;0;0m\x1b[48;2;0;0;170m" + half + "\x1b[0m\n" +
+                               "\x1b[38;2;255;255;85m\x1b[49m" + half +
+                               "\x1b[38;2;0;170;0m\x1b[49m" + half + "\x1b[0m\n";
+  EXPECT_EQ(r.out, expected);
+
+  WriteFile(dir / "E.PIX", "");
+  const Result empty = Pixconv({"show", Path("E.PIX")});
+  EXPECT_EQ(empty.code, 0);
+  EXPECT_EQ(empty.out, Path("E.PIX") + ": 0 x 0 cells, nothing to draw\n");
+}
+
+TEST_F(PixconvFiles, ShowUsesTheVgaColoursForLargeNumbers) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {40}));
+  const Result r = Pixconv({"show", Path("A.PIX")});
+  ASSERT_EQ(r.code, 0);
+  const Rgb c = VgaPalette()[40];
+  EXPECT_NE(r.out.find("vga palette"), std::string::npos);
+  EXPECT_NE(r.out.find("38;2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b) + "m"),
+            std::string::npos);
+}
+
+// ---- With the editor itself ---------------------------------------------------
+
+// A picture drawn and saved by the editor exports in the colours its screen
+// showed, and a PNG imported by pixconv loads into the editor cell for cell.
+TEST(PixconvWithTheEditor, SavedPictureExportsAsTheScreenShowedIt) {
+  TempDir dir;
+  const std::string keys =
+      "=++++"                          // step 10, colour 40
+      "{Down}{Down}{Down}{Enter}"      // Edit picture
+      " {Right}{F1}+ {Down}=- {Esc}"   // (0,0) 40, (1,0) 41, (1,1) 31
+      "{Up}{Up}{Enter}PIC{Enter}"      // Save picture
+      "{Up}{Up}{Enter}";               // Exit
+  auto run = RunPixed({"v2"}, keys, dir.path());
+  ASSERT_EQ(run.exitCode, 0);
+  const std::vector<uint8_t> shown = ScreenCopy();
+  ASSERT_EQ(ReadFile(dir / "PIC.PIX").substr(0, 19), "30\r\n30\r\n40\r\n41\r\n0\r\n");
+
+  const Result r = Pixconv({"export", (dir / "PIC.PIX").string(), (dir / "pic.png").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const PngImage png = Decoded(ReadFile(dir / "pic.png"));
+  ASSERT_EQ(png.width, 30);
+  ASSERT_EQ(png.height, 30);
+  for (int row = 0; row < 30; ++row)
+    for (int col = 0; col < 30; ++col) {
+      const uint8_t colour = shown[static_cast<size_t>((10 * row + 2) * 640 + 10 * col + 2)];
+      ASSERT_EQ(png.pixels[static_cast<size_t>(row * 30 + col)], ScreenColour(colour, true)) << col << "," << row;
+    }
+  EXPECT_EQ(png.indices[31], 31);
+}
+
+TEST(PixconvWithTheEditor, ImportedPngLoadsIntoTheEditor) {
+  TempDir dir;
+  const auto& ega = EgaPalette();
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 12; ++i) pixels.push_back(Rgba(ega[static_cast<size_t>(i + 2)]));
+  WriteFile(dir / "in.png", DirectPng(4, 3, pixels, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", (dir / "in.png").string(), (dir / "IMG.PIX").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  auto run = RunPixed({"ega"}, "{Enter}IMG{Enter}{Up}{Enter}", dir.path());
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(editor.pictureWidth, 4);
+  EXPECT_EQ(editor.pictureHeight, 3);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(Px(10 * col + 2, 10 * row + 2), row * 4 + col + 2) << col << "," << row;
+}
+
+// ---- The command line -------------------------------------------------------
+
+TEST(PixconvUsage, HelpOnEveryCommand) {
+  for (const std::string command : {"export", "import", "show"}) {
+    for (const std::string flag : {"--help", "-h"}) {
+      const Result r = Pixconv({command, flag});
+      EXPECT_EQ(r.code, 0);
+      EXPECT_EQ(r.out.rfind("Usage: pixconv " + command + " ", 0), 0u) << r.out;
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  const Result general = Pixconv({"--help"});
+  EXPECT_EQ(general.code, 0);
+  EXPECT_NE(general.out.find("Exit codes: 0"), std::string::npos);
+  const Result version = Pixconv({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("pixconv ") + PIXED_VERSION + "\n");
+}
+
+TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {
+  const std::vector<std::vector<std::string>> lines = {
+      {},
+      {"convert", "a", "b"},
+      {"export"},
+      {"export", "A.PIX"},
+      {"export", "A.PIX", "a.png", "extra"},
+      {"export", "A.PIX", "a.png", "--palette"},
+      {"export", "A.PIX", "a.png", "--palette", "cga"},
+      {"export", "A.PIX", "a.png", "--scale", "0"},
+      {"export", "A.PIX", "a.png", "--scale", "65"},
+      {"export", "A.PIX", "a.png", "--scale=x"},
+      {"export", "A.PIX", "a.png", "--grid=yes"},
+      {"export", "A.PIX", "a.png", "--colour"},
+      {"export", "A.PIX", "a.png", "-g"},
+      {"import", "a.png", "A.PIX", "--grid"},
+      {"import", "a.png", "A.PIX", "--scale", "2"},
+      {"show"},
+      {"show", "A.PIX", "--force"},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::PrintToString(line));
+    const Result r = Pixconv(line);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+TEST_F(PixconvFiles, NamesAfterDoubleDashAreFiles) {
+  WriteFile(dir / "-A.PIX", Pix(1, 1, {2}));
+  WorkingDir cwd(dir.path());
+  const Result r = Pixconv({"export", "--palette", "vga", "--", "-A.PIX", "-a.png"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Decoded(ReadFile(dir / "-a.png")).palette.size(), 256u);
+}
+
+// The program itself: main's exit codes and a standard output that fails.
+TEST(PixconvProgram, ExitCodesOfTheProgram) {
+  const std::string program = PIXCONV_PROGRAM;
+  auto run = [&](const std::string& words) {
+    const int status = std::system((program + " " + words + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_EQ(run(""), 2);
+  EXPECT_EQ(run("show /nonexistent/A.PIX"), 1);
+  EXPECT_EQ(std::system((program + " --help >/dev/full 2>/dev/null").c_str()) >> 8, 1);
+}
+
+}  // namespace
