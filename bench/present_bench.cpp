@@ -14,7 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/sdl_device.h"
 #include "platform/sdl_pixels.h"
 

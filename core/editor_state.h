@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/graph.h"
+#include "platform/drawing.h"
 
 struct PixFile;  // files/pix_file.h
 

@@ -6,7 +6,7 @@
 #include "editing/size_dialog.h"
 #include "files/load_save.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 

@@ -7,7 +7,7 @@
 #include "core/main_menu.h"
 #include "platform/console.h"
 #include "platform/device.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/editor_screen.h"
 
 #ifndef PIXED_VERSION

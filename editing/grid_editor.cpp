@@ -5,7 +5,7 @@
 #include "core/editor_state.h"
 #include "editing/colour_selection.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/layout.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/editor_state.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 

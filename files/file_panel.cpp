@@ -2,7 +2,7 @@
 
 #include "core/editor_state.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "files/file_panel.h"
 #include "files/pix_file.h"
 #include "files/pix_format.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/editor_screen.h"
 
 namespace {

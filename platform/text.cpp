@@ -9,7 +9,7 @@
 
 #include "platform/font_data.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/editor_state.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/layout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/editor_state.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 

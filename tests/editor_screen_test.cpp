@@ -7,7 +7,7 @@
 #include "core/editor_state.h"
 #include "core/main_menu.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 #include "tests/editor_checks.h"

@@ -5,7 +5,7 @@
 #include "core/editor_state.h"
 #include "files/file_panel.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/text.h"
 #include "tests/harness.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/text.h"
 #include "tests/harness.h"
 

@@ -8,7 +8,7 @@
 #include "core/startup.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/palette.h"
 #include "screen/editor_screen.h"
 

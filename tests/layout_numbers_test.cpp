@@ -6,7 +6,7 @@
 
 #include "core/editor_state.h"
 #include "editing/grid_editor.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 

@@ -16,7 +16,7 @@
 #include "files/load_save.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;

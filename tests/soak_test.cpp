@@ -27,7 +27,7 @@
 #include "files/pix_format.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/headless_device.h"
 #include "platform/keys.h"
 #include "screen/layout.h"

@@ -25,7 +25,7 @@
 #include "editing/size_dialog.h"
 #include "files/file_panel.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/headless_device.h"
 #include "platform/sdl_device.h"
 #include "screen/editor_screen.h"

@@ -14,7 +14,7 @@
 #include "core/startup.h"
 #include "editing/grid_editor.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/headless_device.h"
 #include "platform/keys.h"
 #include "screen/editor_screen.h"

@@ -4,7 +4,7 @@
 
 #include "core/startup.h"
 #include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 
 namespace {
 

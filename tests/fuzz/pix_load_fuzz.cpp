@@ -20,7 +20,7 @@
 #include "files/load_save.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "platform/headless_device.h"
 #include "screen/editor_screen.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/drawing.h"
 #include "tests/harness.h"
 
 namespace {
@@ -20,13 +20,13 @@ Points PixelsOf(int colour) {
   return points;
 }
 
-class GraphTest : public testing::Test {
+class DrawingTest : public testing::Test {
  protected:
   void SetUp() override { ClearDevice(); }
   Session session;
 };
 
-TEST_F(GraphTest, LineSetsTheSamePixelsWhicheverEndComesFirst) {
+TEST_F(DrawingTest, LineSetsTheSamePixelsWhicheverEndComesFirst) {
   const int cases[][4] = {{0, 0, 639, 349}, {10, 200, 300, 3}, {5, 5, 6, 40},
                           {306, 207, 374, 196}, {100, 100, 100, 100}, {-20, -5, 50, 30}};
   for (const auto& c : cases) {
@@ -48,7 +48,7 @@ TEST_F(GraphTest, LineSetsTheSamePixelsWhicheverEndComesFirst) {
   }
 }
 
-TEST_F(GraphTest, LineIsOnePixelPerStepAlongItsLongerAxis) {
+TEST_F(DrawingTest, LineIsOnePixelPerStepAlongItsLongerAxis) {
   SetColor(4);
   Line(10, 10, 40, 20);
   EXPECT_EQ(PixelsOf(4).size(), 31u);
@@ -57,7 +57,7 @@ TEST_F(GraphTest, LineIsOnePixelPerStepAlongItsLongerAxis) {
   EXPECT_EQ(PixelsOf(4).size(), 51u);
 }
 
-TEST_F(GraphTest, EverythingIsClippedNothingWraps) {
+TEST_F(DrawingTest, EverythingIsClippedNothingWraps) {
   SetColor(12);
   Line(-1, -1, 700, -1);          // fully above
   Line(-100, 349, 739, 349);      // along the last row
@@ -81,7 +81,7 @@ TEST_F(GraphTest, EverythingIsClippedNothingWraps) {
   EXPECT_EQ(GetPixel(0, 350), 0);
 }
 
-TEST_F(GraphTest, RectangleIsFourSidesAndBarHasNoOutline) {
+TEST_F(DrawingTest, RectangleIsFourSidesAndBarHasNoOutline) {
   SetColor(2);
   Rectangle(10, 20, 14, 23);
   EXPECT_EQ(PixelsOf(2).size(), 14u);
@@ -93,7 +93,7 @@ TEST_F(GraphTest, RectangleIsFourSidesAndBarHasNoOutline) {
   EXPECT_EQ(PixelsOf(15).size(), 0u);
 }
 
-TEST_F(GraphTest, BarGivenTheCornersTheOtherWayRoundIsEmpty) {
+TEST_F(DrawingTest, BarGivenTheCornersTheOtherWayRoundIsEmpty) {
   SetFillStyle(SolidFill, 6);
   Bar(20, 5, 10, 9);
   Bar(10, 9, 20, 5);
@@ -104,7 +104,7 @@ TEST_F(GraphTest, BarGivenTheCornersTheOtherWayRoundIsEmpty) {
   EXPECT_EQ(PixelsOf(6).size(), 0u);
 }
 
-TEST_F(GraphTest, XorImageTwiceRestoresEveryPixel) {
+TEST_F(DrawingTest, XorImageTwiceRestoresEveryPixel) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) PutPixel(static_cast<int16_t>(100 + x), static_cast<int16_t>(100 + y), (x * 7 + y) & 15);
   const auto before = ScreenCopy();
@@ -131,7 +131,7 @@ TEST_F(GraphTest, XorImageTwiceRestoresEveryPixel) {
   EXPECT_EQ(ScreenCopy(), before);
 }
 
-TEST(GraphColours, GetPixelReturnsTheColourLastDrawn) {
+TEST(DrawingColours, GetPixelReturnsTheColourLastDrawn) {
   Session session("v2");
   for (int c : {0, 15, 16, 200, 255}) {
     PutPixel(3, 479, c);
@@ -142,7 +142,7 @@ TEST(GraphColours, GetPixelReturnsTheColourLastDrawn) {
   EXPECT_EQ(GetPixel(2, 2), 99);
 }
 
-TEST(GraphFailure, DrawingWithoutAWindowReportsAndEndsWithOne) {
+TEST(DrawingFailure, DrawingWithoutAWindowReportsAndEndsWithOne) {
   auto run = RunPixed({"ega"}, "", {}, [](HeadlessDevice& d) { d.failOpen = true; });
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.device->console, "BGI Error: Graphics not initialized (use InitGraph)\n");

@@ -1,4 +1,4 @@
-#include "platform/graph.h"
+#include "platform/drawing.h"
 
 #include <algorithm>
 #include <cstdlib>
