@@ -15,7 +15,6 @@
 #include "screen/layout.h"
 #include "tests/harness.h"
 
-using Points = std::set<std::pair<int, int>>;
 
 // The pixels text sets when drawn at (x, y) in the given font: drawn on a
 // cleared screen, which is then put back as it was.

@@ -28,16 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+std::string Bytes(const fs::path& file) { return FileBytes(file); }
+void Write(const fs::path& file, const std::string& bytes) { WriteFileBytes(file, bytes); }
 
 // Every entry of dir with its bytes (directories as "<dir>").
 std::map<std::string, std::string> Listing(const fs::path& dir) {

@@ -13,15 +13,6 @@
 
 namespace {
 
-using Points = std::set<std::pair<int, int>>;
-
-Points PixelsOf(int colour) {
-  Points points;
-  for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x < screen.width; ++x)
-      if (Px(x, y) == colour) points.insert({x, y});
-  return points;
-}
 
 // Bounding box of the pixels of one colour; empty when left > right.
 struct Box {

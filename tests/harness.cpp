@@ -1,6 +1,7 @@
 #include "tests/harness.h"
 
 #include <fstream>
+#include <sstream>
 #include <random>
 #include <unistd.h>
 
@@ -108,6 +109,25 @@ int CountColour(int x1, int y1, int x2, int y2, int colour) {
     for (int x = x1; x <= x2; ++x)
       if (Px(x, y) == colour) ++n;
   return n;
+}
+
+Points PixelsOf(int colour) {
+  Points points;
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (Px(x, y) == colour) points.insert({x, y});
+  return points;
+}
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFileBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 std::vector<uint8_t> ScreenCopy() { return screen.pixels; }

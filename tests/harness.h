@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -73,9 +75,15 @@ class Session {
 
 // Screen access.
 int Px(int x, int y);
+using Points = std::set<std::pair<int, int>>;
+// Every pixel of the screen in the colour.
+Points PixelsOf(int colour);
 // Number of pixels of colour in the rectangle (inclusive).
 int CountColour(int x1, int y1, int x2, int y2, int colour);
 // Copy of the whole screen.
 std::vector<uint8_t> ScreenCopy();
+// A file's bytes (empty when it cannot be read), and a file made of bytes.
+std::string FileBytes(const std::filesystem::path& file);
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 // Writes the screen as a binary PPM in the mode's palette.
 void WriteScreenPpm(const std::filesystem::path& file);

@@ -43,16 +43,8 @@ void PaintPattern() {
     for (int c = 0; c < editor.pictureWidth; ++c) PaintCell(c, r, Pattern(c, r, editor.palette256));
 }
 
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+std::string Contents(const fs::path& file) { return FileBytes(file); }
+void Write(const fs::path& file, const std::string& bytes) { WriteFileBytes(file, bytes); }
 
 // Names and contents of the regular files in dir (temporary files included).
 std::map<std::string, std::string> Files(const fs::path& dir) {
