@@ -272,8 +272,11 @@ int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   } catch (const std::exception& error) {
     TerminalErrorWrite(std::string("pixed: ") + error.what() + "\n");
   }
-  device.CloseScreen();
   TerminalRestore();
+  // A window its user closed is left to the end of the process: taking it
+  // down through SDL then races the window system, whose library ends the
+  // process with its own error report and exit code 1 when it loses.
+  if (!device.Closed()) device.CloseScreen();
   SetDevice(nullptr);
   return exitCode;
 }
