@@ -18,6 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+
 // Largest whole scale at which a width x height screen fits the desktop's
 // usable area; at least 1.
 int FittingScale(int width, int height) {
@@ -33,7 +34,11 @@ WindowDevice::WindowDevice() {
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 }
 
-WindowDevice::~WindowDevice() { CloseScreen(); }
+// A window its user closed is left to the end of the process (see
+// RunWithWindow).
+WindowDevice::~WindowDevice() {
+  if (!closed_) CloseScreen();
+}
 
 bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
   CloseScreen();
@@ -273,9 +278,10 @@ int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
     TerminalErrorWrite(std::string("pixed: ") + error.what() + "\n");
   }
   TerminalRestore();
-  // A window its user closed is left to the end of the process: taking it
-  // down through SDL then races the window system, whose library ends the
-  // process with its own error report and exit code 1 when it loses.
+  // A window its user closed is left to the end of the process: SDL may
+  // still have a wake-up event for it on its way to the X server, and
+  // taking the window down first makes the server refuse that event, which
+  // the X library answers by ending the process with exit code 1.
   if (!device.Closed()) device.CloseScreen();
   SetDevice(nullptr);
   return exitCode;
