@@ -133,15 +133,19 @@ void CaptureCursorSprite() {
   Rectangle(0, 0, 6, 6);
 }
 
-int ProgramEntry(int argc, const char* const* argv) {
+void StartEditor(int argc, const char* const* argv) {
   SetCommandLine(argc, argv);
   ResetKeyboard();
+  InitEditorState();
+  SelectGraphicsMode();
+  CaptureCursorSprite();
+  RedrawEditorScreen();
+}
+
+int ProgramEntry(int argc, const char* const* argv) {
   try {
     try {
-      InitEditorState();
-      SelectGraphicsMode();
-      CaptureCursorSprite();
-      RedrawEditorScreen();
+      StartEditor(argc, argv);
       RunMainMenu();
       CloseGraph();
       Terminate(0);

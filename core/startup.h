@@ -5,6 +5,10 @@
 
 // Runs the whole program and returns its exit code; main() only calls this.
 int ProgramEntry(int argc, const char* const* argv);
+// Start-up up to the first full picture of the editor: the command line, the
+// state's start values, the graphics mode, the cursor sprite and the full
+// redraw. The main menu loop comes next.
+void StartEditor(int argc, const char* const* argv);
 void SelectGraphicsMode();
 int16_t DetectSvga256();
 void CaptureCursorSprite();

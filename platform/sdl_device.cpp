@@ -34,8 +34,10 @@ WindowDevice::WindowDevice() {
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 }
 
-// A window its user closed is left to the end of the process (see
-// RunWithWindow).
+// A window its user closed is left to the end of the process: SDL may
+// still have a wake-up event for it on its way to the X server, and taking
+// the window down first makes the server refuse that event, which the X
+// library answers by ending the process with exit code 1.
 WindowDevice::~WindowDevice() {
   if (!closed_) CloseScreen();
 }
@@ -278,11 +280,7 @@ int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
     TerminalErrorWrite(std::string("pixed: ") + error.what() + "\n");
   }
   TerminalRestore();
-  // A window its user closed is left to the end of the process: SDL may
-  // still have a wake-up event for it on its way to the X server, and
-  // taking the window down first makes the server refuse that event, which
-  // the X library answers by ending the process with exit code 1.
-  if (!device.Closed()) device.CloseScreen();
   SetDevice(nullptr);
+  // The device's end takes the window down, unless its user closed it.
   return exitCode;
 }

@@ -41,8 +41,6 @@ class WindowDevice : public Device {
   // Takes the events that are waiting, without blocking.
   void DrainEvents();
   int Scale() const { return scale_; }
-  // The window was closed by its user.
-  bool Closed() const { return closed_; }
 
  private:
   void HandleEvent(const SDL_Event& event);

@@ -75,12 +75,7 @@ Session::Session(const std::string& mode) {
   SetDevice(&device);
   cwd_ = std::make_unique<WorkingDir>(dir.path());
   const char* argv[] = {"pixed", mode.c_str(), nullptr};
-  SetCommandLine(2, argv);
-  ResetKeyboard();
-  InitEditorState();
-  SelectGraphicsMode();
-  CaptureCursorSprite();
-  RedrawEditorScreen();
+  StartEditor(2, argv);
 }
 
 Session::~Session() {

@@ -136,11 +136,7 @@ double Median(std::vector<double> v) {
 
 void OpenGraphics(const std::string& mode) {
   const char* argv[] = {"pixed", mode.c_str(), nullptr};
-  SetCommandLine(2, argv);
-  ResetKeyboard();
-  InitEditorState();
-  SelectGraphicsMode();
-  CaptureCursorSprite();
+  StartEditor(2, argv);
 }
 
 void Report(const char* title, const std::vector<std::vector<double>>& runs,

@@ -46,12 +46,7 @@ class LoopDevice : public HeadlessDevice {
 void OpenEditor(LoopDevice& device, const char* mode) {
   SetDevice(&device);
   const char* argv[] = {"pixed", mode, nullptr};
-  SetCommandLine(2, argv);
-  ResetKeyboard();
-  InitEditorState();
-  SelectGraphicsMode();
-  CaptureCursorSprite();
-  RedrawEditorScreen();
+  StartEditor(2, argv);
 }
 
 void CloseEditor() {

@@ -27,6 +27,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# use_tmux NAME: a private tmux server for this case, called through tmux_
+# and stopped with everything else when the case ends.
+use_tmux() {
+  E2E_TMUX_SOCKET="pixed-$1-$$"
+  trap 'tmux_ kill-server 2>/dev/null || true; e2e_cleanup' EXIT
+}
+tmux_() { tmux -L "$E2E_TMUX_SOCKET" -f /dev/null "$@"; }
+
 # wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
 # false when the time runs out.
 wait_until() {

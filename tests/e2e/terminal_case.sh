@@ -14,10 +14,7 @@ bin=$1 name=$2 keys=$3 text=$4 expect_exit=$5 window=${6:-}
 require_commands tmux xdotool timeout
 
 start_xvfb
-socket="pixed-e2e-$name-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-stop_tmux() { tmux_ kill-server 2>/dev/null || true; e2e_cleanup; }
-trap stop_tmux EXIT
+use_tmux "e2e-$name"
 
 mkdir -p "$E2E_TMP/work"
 result="$E2E_TMP/result"

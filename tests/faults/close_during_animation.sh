@@ -16,10 +16,7 @@ source "$here/../e2e/lib.sh"
 bin=$(cd "$1" && pwd) when=$2
 require_commands tmux xdotool timeout
 start_xvfb
-socket="pixed-fault-$when-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-stop_tmux() { tmux_ kill-server 2>/dev/null || true; e2e_cleanup; }
-trap stop_tmux EXIT
+use_tmux "fault-$when"
 
 work="$E2E_TMP/work"
 mkdir -p "$work"

@@ -120,12 +120,7 @@ std::optional<Picture> Read(const std::string& bytes) {
 void StartEditor(HeadlessDevice& device) {
   SetDevice(&device);
   const char* argv[] = {"pixed", mode.c_str(), nullptr};
-  SetCommandLine(2, argv);
-  ResetKeyboard();
-  InitEditorState();
-  SelectGraphicsMode();
-  CaptureCursorSprite();
-  RedrawEditorScreen();
+  ::StartEditor(2, argv);
 }
 
 bool InBand(int x, int y) { return x >= 368 && x <= 569 && y >= 206; }
