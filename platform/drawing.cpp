@@ -11,14 +11,12 @@ Framebuffer screen;
 
 namespace {
 
-bool graphicsStarted = false;  // InitGraph succeeded and CloseGraph not yet called
-
 int ClampColour(int colour) { return colour & 0xFF; }
 
 }  // namespace
 
 void RequireGraphics() {
-  if (graphicsStarted) return;
+  if (screen.open) return;
   Device& device = CurrentDevice();
   device.ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
   Terminate(1);
@@ -95,7 +93,7 @@ void InitGraph(int16_t driver, int16_t mode, const std::string& /*path*/) {
     height = 480;
     palette256 = true;
   }
-  graphicsStarted = false;
+  screen.open = false;
   std::string reason = "unknown graphics driver or mode";
   if (height == 0 || !CurrentDevice().OpenScreen(640, height, palette256, reason)) {
     // A failed start is not reported here; the next drawing call does that.
@@ -109,12 +107,10 @@ void InitGraph(int16_t driver, int16_t mode, const std::string& /*path*/) {
   screen.palette256 = palette256;
   screen.pixels.assign(static_cast<size_t>(640) * height, 0);
   MarkDirty(0, height - 1);
-  graphicsStarted = true;
 }
 
 void CloseGraph() {
-  if (graphicsStarted) CurrentDevice().CloseScreen();
-  graphicsStarted = false;
+  if (screen.open) CurrentDevice().CloseScreen();
   screen.open = false;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Framebuffer {
-  bool open = false;
+  bool open = false;  // between a successful InitGraph and CloseGraph
   int width = 0;
   int height = 0;
   bool palette256 = false;
