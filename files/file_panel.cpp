@@ -41,18 +41,6 @@ void DrawRisingFrame(const PanelLayout& p, int s) {
 
 std::string Char(char c) { return std::string(1, c); }
 
-// Everything of the raised panel that the entry shows, drawn again over
-// itself: the frame, the question, the dashes and the characters typed.
-void RedrawEntry(const PanelLayout& p, int typed) {
-  DrawRisingFrame(p, kRaisedRow);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  SetColor(13);
-  OutTextXY(p.questionX, kQuestionY, p.question);
-  OutTextXY(kEchoX, kDashesY, "--------");
-  for (int i = 0; i < typed; ++i)
-    OutTextXY(static_cast<int16_t>(kEchoX + kEchoStep * i), kEchoY, Char(editor.nameField[i]));
-}
-
 }  // namespace
 
 PanelLayout LayoutOf(PanelKind kind) {
@@ -87,22 +75,17 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
     SetColor(13);
     OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
     if (editor.lastKey == 8) {
-      // Backspace leaves no echo of its own, and with nothing typed it does
-      // nothing more.
-      SetColor(0);
-      OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+      // With nothing typed there is nothing to take back. Otherwise two
+      // black blocks, each over the glyphs' full height, cover the echo of
+      // the character taken back.
       if (typed > 0) {
-        const char removed = editor.nameField[typed - 1];
         editor.nameField[typed - 1] = ' ';
         --typed;
         x -= kEchoStep;
+        SetColor(0);
         OutTextXY(static_cast<int16_t>(x), 228, Char(kBlock));
         OutTextXY(static_cast<int16_t>(x), 233, Char(kBlock));
-        // The blocks need not cover every pixel of the echo; the character
-        // drawn again in black removes exactly its own.
-        OutTextXY(static_cast<int16_t>(x), kEchoY, Char(removed));
       }
-      RedrawEntry(p, typed);
     } else if (editor.lastKey != 13 && editor.lastKey != 27) {
       editor.nameField[typed] = key;
       ++typed;
