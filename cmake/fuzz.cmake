@@ -3,8 +3,9 @@
 # In the ordinary build this only adds the ctest test "fuzz.pix_load", which
 # configures a build of its own with clang in build*/fuzz (PIXED_FUZZ=ON),
 # builds the fuzz target there and runs it for a short while (scripts/fuzz).
-# In that build the target pixed_fuzz_load is made: the whole core compiled
-# with coverage instrumentation, ASan and UBSan, linked with libFuzzer.
+# In that build the target pixed_fuzz_load is made: the layers compiled once
+# more (suffix _fuzz) with coverage instrumentation, ASan and UBSan, linked
+# with libFuzzer.
 option(PIXED_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(PIXED_FUZZ_SECONDS 60 CACHE STRING "Length of the fuzz run of the ctest test, in seconds")
 
@@ -15,12 +16,10 @@ if(PIXED_FUZZ)
   set(PIXED_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer -g
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
-  pixed_core_library(pixed_core_fuzz)
-  target_compile_options(pixed_core_fuzz PUBLIC ${PIXED_FUZZ_FLAGS})
+  pixed_library_variant(_fuzz COMPILE ${PIXED_FUZZ_FLAGS})
 
-  add_executable(pixed_fuzz_load ${CMAKE_SOURCE_DIR}/tests/fuzz/pix_load_fuzz.cpp)
-  target_link_libraries(pixed_fuzz_load PRIVATE pixed_core_fuzz)
-  target_compile_options(pixed_fuzz_load PRIVATE ${PIXED_WARNINGS})
+  pixed_executable(pixed_fuzz_load SOURCES tests/fuzz/pix_load_fuzz.cpp
+                   LINKS pixed_editor_fuzz pixed_headless_fuzz)
   target_link_options(pixed_fuzz_load PRIVATE -fsanitize=fuzzer,address,undefined)
 else()
   add_test(NAME fuzz.pix_load

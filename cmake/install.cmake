@@ -27,18 +27,25 @@ foreach(page pixed.1 pixconv.1)
 endforeach()
 
 # The icon: a PIX picture of the docs, exported by pixconv at 3 pixels a cell.
-set(PIXED_ICON ${PIXED_STAGE}/icons/pixed.png)
-add_custom_command(OUTPUT ${PIXED_ICON}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PIXED_STAGE}/icons
-  COMMAND $<TARGET_FILE:pixconv> export ${PIXED_DOCS}/pixed-icon.PIX ${PIXED_ICON} --scale 3 --force
-  DEPENDS pixconv ${PIXED_DOCS}/pixed-icon.PIX
-  COMMENT "Making the icon" VERBATIM)
+# pixconv runs during the build, so a cross build (whose pixconv cannot run
+# here) goes without it.
+set(PIXED_ICON "")
+if(TARGET pixconv AND NOT CMAKE_CROSSCOMPILING)
+  set(PIXED_ICON ${PIXED_STAGE}/icons/pixed.png)
+  add_custom_command(OUTPUT ${PIXED_ICON}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PIXED_STAGE}/icons
+    COMMAND $<TARGET_FILE:pixconv> export ${PIXED_DOCS}/pixed-icon.PIX ${PIXED_ICON} --scale 3 --force
+    DEPENDS pixconv ${PIXED_DOCS}/pixed-icon.PIX
+    COMMENT "Making the icon" VERBATIM)
+endif()
 
 add_custom_target(pixed_docs ALL DEPENDS ${PIXED_MAN_PAGES} ${PIXED_ICON})
 
 install(FILES ${PIXED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PIXED_DOCS}/pixed.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PIXED_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+if(PIXED_ICON)
+  install(FILES ${PIXED_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
+endif()
 # The stroked fonts' acknowledgement travels with the programs that carry them.
 install(FILES ${CMAKE_SOURCE_DIR}/THIRD_PARTY_NOTICES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

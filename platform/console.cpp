@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/device.h"
 #include "platform/framebuffer.h"
@@ -14,7 +15,7 @@ std::string firstArgument;
 // Everything drawn so far goes on the screen before the program waits.
 void PresentScreen() {
   if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
-  currentDevice->Present(screen);
+  CurrentDevice().Present(screen);
   screen.dirtyTop = 1;
   screen.dirtyBottom = 0;
 }
@@ -30,7 +31,14 @@ std::string FirstWord(const char* text) {
 
 }  // namespace
 
-Device& CurrentDevice() { return *currentDevice; }
+Device& CurrentDevice() {
+  if (currentDevice == nullptr) {
+    // A fault of the program, not of its input: nothing can be shown.
+    std::fputs("pixed: internal error: a drawing or console call came before SetDevice\n", stderr);
+    std::abort();
+  }
+  return *currentDevice;
+}
 void SetDevice(Device* device) { currentDevice = device; }
 
 void SetCommandLine(int argc, const char* const* argv) {
@@ -39,16 +47,16 @@ void SetCommandLine(int argc, const char* const* argv) {
 
 void ResetKeyboard() { pendingKeys.clear(); }
 
-void ClearTextScreen() { currentDevice->ConsoleClear(); }
-void SetTextCursor(int column, int row) { currentDevice->ConsoleCursor(column, row); }
-void SetTextColour(int colour) { currentDevice->ConsoleColour(colour); }
-void WriteTextLine(const std::string& text) { currentDevice->ConsoleWrite(text + "\n"); }
+void ClearTextScreen() { CurrentDevice().ConsoleClear(); }
+void SetTextCursor(int column, int row) { CurrentDevice().ConsoleCursor(column, row); }
+void SetTextColour(int colour) { CurrentDevice().ConsoleColour(colour); }
+void WriteTextLine(const std::string& text) { CurrentDevice().ConsoleWrite(text + "\n"); }
 
 char ReadKeyChar() {
   if (pendingKeys.empty()) {
     PresentScreen();
-    bool ok = screen.open ? currentDevice->WaitScreenKey(pendingKeys)
-                          : currentDevice->WaitConsoleKey(pendingKeys);
+    bool ok = screen.open ? CurrentDevice().WaitScreenKey(pendingKeys)
+                          : CurrentDevice().WaitConsoleKey(pendingKeys);
     if (!ok || pendingKeys.empty()) {
       pendingKeys.clear();
       Terminate(kBreakExitCode);
@@ -62,7 +70,7 @@ char ReadKeyChar() {
 void DelayMs(unsigned ms) {
   if (ms == 0) return;
   PresentScreen();
-  currentDevice->Delay(ms);
+  CurrentDevice().Delay(ms);
 }
 
 std::string FirstArgument() { return firstArgument; }
@@ -72,6 +80,6 @@ void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }
 void RuntimeError(int code, const std::string& location) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03d", code % 1000);
-  currentDevice->ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
+  CurrentDevice().ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
   Terminate(code);
 }

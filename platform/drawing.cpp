@@ -165,19 +165,27 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   }
 }
 
-unsigned ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  const unsigned w = static_cast<unsigned>(std::abs(x2 - x1) + 1);
-  const unsigned h = static_cast<unsigned>(std::abs(y2 - y1) + 1);
+size_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const size_t w = static_cast<size_t>(std::abs(x2 - x1)) + 1;
+  const size_t h = static_cast<size_t>(std::abs(y2 - y1)) + 1;
+  if (w > kMaxImageSide || h > kMaxImageSide || w * h > kMaxImagePixels) return 0;
   return 4 + w * h;
 }
 
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBuffer& buffer) {
   RequireGraphics();
+  const size_t size = ImageSize(x1, y1, x2, y2);
   const int left = std::min(x1, x2);
   const int top = std::min(y1, y2);
   const int w = std::abs(x2 - x1) + 1;
   const int h = std::abs(y2 - y1) + 1;
-  buffer.assign(ImageSize(x1, y1, x2, y2), 0);
+  if (size == 0) {
+    buffer.clear();
+    CurrentDevice().ErrorWrite("pixed: GetImage: a box of " + std::to_string(w) + " x " +
+                               std::to_string(h) + " pixels is larger than an image holds\n");
+    return;
+  }
+  buffer.assign(size, 0);
   buffer[0] = static_cast<uint8_t>(w & 0xFF);
   buffer[1] = static_cast<uint8_t>(w >> 8);
   buffer[2] = static_cast<uint8_t>(h & 0xFF);

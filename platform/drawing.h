@@ -3,6 +3,7 @@
 // everything is clipped to the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,13 @@ constexpr int SmallFont = 2;
 constexpr int16_t kUserDriverNumber = 10;
 
 using DetectRoutine = int16_t (*)();
-// A saved screen rectangle: width and height, then one byte per pixel.
+// A saved screen rectangle: width and height (16 bits each, low byte
+// first), then one byte per pixel.
 using ImageBuffer = std::vector<uint8_t>;
+// The largest box an image holds: a side that fits its 16 bits, and no more
+// pixels than the largest screen.
+constexpr size_t kMaxImageSide = 0xFFFF;
+constexpr size_t kMaxImagePixels = 640 * 480;
 
 int16_t InstallUserDriver(const std::string& name, DetectRoutine detect);
 void InitGraph(int16_t driver, int16_t mode, const std::string& path);
@@ -34,7 +40,10 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void OutTextXY(int16_t x, int16_t y, const std::string& text);
-unsigned ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Bytes of the image of the box, or 0 when the box is larger than an image
+// holds; GetImage then leaves buffer empty (PutImage of it draws nothing)
+// and says so on standard error.
+size_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBuffer& buffer);
 void PutImage(int16_t x, int16_t y, const ImageBuffer& buffer, int op);
 int GetPixel(int16_t x, int16_t y);

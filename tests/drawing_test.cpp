@@ -122,6 +122,45 @@ TEST_F(DrawingTest, XorImageTwiceRestoresEveryPixel) {
   EXPECT_EQ(ScreenCopy(), before);
 }
 
+TEST_F(DrawingTest, ImageSizeCountsTheBoxAndRefusesOneTooLargeToHold) {
+  struct Case {
+    int16_t x1, y1, x2, y2;
+    size_t size;
+  };
+  const Case cases[] = {
+      {0, 0, 6, 6, 4 + 7 * 7},                    // the cursor frame
+      {6, 6, 0, 0, 4 + 7 * 7},                    // corners the other way round
+      {639, 479, 0, 0, 4 + 640 * 480},            // the largest screen
+      {-100, 5, 65, 5, 4 + 166},                  // partly off the screen
+      {0, 0, 639, 480, 0},                        // one row more than a screen
+      {-32768, 0, 32767, 0, 0},                   // 65536 wide: more than 16 bits
+      {-32768, -32768, 32767, 32767, 0},          // 65536 x 65536 wraps in 32 bits
+      {-32768, -32768, 32766, 32766, 0},          // 65535 x 65535
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
+        << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST_F(DrawingTest, GetImageOfABoxTooLargeLeavesTheBufferEmptyAndSaysSo) {
+  SetColor(12);
+  Rectangle(10, 10, 20, 20);
+  const auto before = ScreenCopy();
+  ImageBuffer image(53, 7);
+  GetImage(-32768, -32768, 32767, 32767, image);
+  EXPECT_TRUE(image.empty());
+  EXPECT_NE(session.device.errors.find("GetImage: a box of 65536 x 65536 pixels is larger than an image holds"),
+            std::string::npos)
+      << session.device.errors;
+  PutImage(10, 10, image, XORPut);
+  EXPECT_EQ(ScreenCopy(), before);
+  // The largest box it holds is read whole.
+  GetImage(0, 0, 639, 479, image);
+  ASSERT_EQ(image.size(), 4u + 640 * 480);
+  EXPECT_EQ(image[4 + 10 * 640 + 10], 12);
+}
+
 TEST(DrawingColours, GetPixelReturnsTheColourLastDrawn) {
   Session session("v2");
   for (int c : {0, 15, 16, 200, 255}) {

@@ -158,8 +158,9 @@ TEST_P(FrameInvariant, OneFrameWhileEditingNoneAfterAndNothingElseTouched) {
     EXPECT_EQ(ChangedOutside(before, mask), 0);
   };
   const char* visits[] = {
-      "{Right}{Right}{Down} {F4}{Right}{Right}+{Down}{Down}MMQ{F4}{Home}{Home} -{PgUp}{PgDn}"
-      "{End}hq{Enter}{F2}+ {Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Up}{Up}{Up}{Up}{Esc}",
+      // One visit, in two lines.
+      ("{Right}{Right}{Down} {F4}{Right}{Right}+{Down}{Down}MMQ{F4}{Home}{Home} -{PgUp}{PgDn}"
+       "{End}hq{Enter}{F2}+ {Left}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{Up}{Up}{Up}{Up}{Esc}"),
       "{Up}{F4}{Left}KKKG{F1}-GGGG{Esc}",
       "{F4}>{PgDn}{PgDn}{Esc}",
       "{Esc}",

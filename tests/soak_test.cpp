@@ -76,7 +76,8 @@ std::string Printable(const std::string& press) {
     if (ch >= 33 && ch < 127) {
       out += static_cast<char>(ch);
     } else {
-      out += "\\" + std::to_string(ch);
+      out += '\\';
+      out += std::to_string(ch);
     }
   }
   return out;

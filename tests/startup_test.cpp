@@ -5,6 +5,7 @@
 #include "core/editor_state.h"
 #include "core/startup.h"
 #include "platform/console.h"
+#include "platform/drawing.h"
 #include "platform/framebuffer.h"
 #include "tests/harness.h"
 
@@ -120,6 +121,25 @@ TEST(RuntimeErrorReport, CodeInThreeDigitsAndAsExitCode) {
   EXPECT_EQ(exitCode, 2);
   EXPECT_EQ(device.errors, "Runtime error 002 at LoadPicture.\n");
   SetDevice(nullptr);
+}
+
+// A call that needs the device before the program has set one is a fault of
+// the program: it stops with a message, not with a null dereference.
+TEST(NoDeviceDeathTest, ConsoleAndDrawingCallsStopWithAMessage) {
+  const char* expected = "internal error: a drawing or console call came before SetDevice";
+  EXPECT_DEATH(
+      {
+        SetDevice(nullptr);
+        WriteTextLine("lost");
+      },
+      expected);
+  EXPECT_DEATH(
+      {
+        SetDevice(nullptr);
+        screen.open = false;
+        ClearDevice();  // graphics not open: the report needs the device
+      },
+      expected);
 }
 
 TEST(OtherWords, DetectionRoutineSaysModeTwo) { EXPECT_EQ(DetectSvga256(), 2); }

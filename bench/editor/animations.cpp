@@ -9,7 +9,9 @@
 // column gives the drawing work alone, without any pause. With --window the
 // animations run in the real SDL window (use Xvfb: see bench/README.md),
 // paced by the window's own pauses.
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/headless_device.h"
+#include "platform/keys.h"
 #include "platform/sdl_device.h"
 #include "screen/editor_screen.h"
 
@@ -118,7 +121,7 @@ std::vector<double> RunOnce(Timing& timing, ShowFn show) {
   }
   // The size dialog: rising until it asks for the first key; Esc, then the
   // prompt's pause and the sinking until it returns.
-  timing.script = "\x1b";
+  timing.script = std::string(1, kEsc);
   timing.next = 0;
   const auto start = Clock::now();
   RunSizeDialog();
@@ -187,8 +190,10 @@ int main(int argc, char** argv) {
     }
   }
 
+#ifdef __linux__
   // Wake-ups as precise as the window device asks for its own pauses.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
   std::vector<std::vector<double>> runs;
   try {
     if (window) {

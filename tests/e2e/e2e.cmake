@@ -11,19 +11,12 @@
 # "close" then closes the window and expects exit code 130 within 3 s;
 # "resize:WxH" then resizes the window (use even margins) and expects the
 # largest whole scale that fits, centred, with black borders.
-if(NOT TARGET pixed_window)
-  return()
-endif()
-
 set(PIXED_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(pixed_headless_shot ${PIXED_E2E_DIR}/headless_shot.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
-target_link_libraries(pixed_headless_shot PRIVATE pixed_core)
-target_compile_options(pixed_headless_shot PRIVATE ${PIXED_WARNINGS})
-
-add_executable(pixed_e2e_probe ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp)
-target_link_libraries(pixed_e2e_probe PRIVATE pixed_window)
-target_compile_options(pixed_e2e_probe PRIVATE ${PIXED_WARNINGS})
+pixed_executable(pixed_headless_shot SOURCES ${PIXED_E2E_DIR}/headless_shot.cpp ${PIXED_E2E_DIR}/probe_entry.cpp
+                 LINKS pixed_editor pixed_headless)
+pixed_executable(pixed_e2e_probe SOURCES ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp
+                 LINKS pixed_editor pixed_window)
 
 set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
 
@@ -44,9 +37,7 @@ endfunction()
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
-add_executable(pixed_e2e_close ${PIXED_E2E_DIR}/close_window.cpp)
-target_link_libraries(pixed_e2e_close PRIVATE PkgConfig::X11)
-target_compile_options(pixed_e2e_close PRIVATE ${PIXED_WARNINGS})
+pixed_executable(pixed_e2e_close SOURCES ${PIXED_E2E_DIR}/close_window.cpp LINKS PkgConfig::X11)
 
 # The helpers sit next to pixed.
 set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES

@@ -1,0 +1,91 @@
+# How the layers are made: each is a static library with an explicit source
+# list that links only the layers below it.
+#
+#   pixed_library(NAME SOURCES file... [LINKS layer...] [EXTERNAL target...]
+#                 [DEPENDS target...])
+#
+# SOURCES are relative to the folder of the calling CMakeLists.txt (the
+# source root for the layers) or absolute (generated files); LINKS names
+# other pixed_library layers, EXTERNAL libraries found on the system (SDL2,
+# libpng), DEPENDS targets that must be built first (the font generation).
+# The library is defined at once, and remembered so that
+# pixed_library_variant can build the same layers again with other flags.
+
+# The files as absolute paths, relative ones taken from the calling
+# CMakeLists.txt's folder, so that a variant made elsewhere finds them.
+function(_pixed_absolute out)
+  set(files "")
+  foreach(file IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND files ${file})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(pixed_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;EXTERNAL;DEPENDS")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "pixed_library(${name}): give SOURCES, and only SOURCES, LINKS, EXTERNAL, DEPENDS")
+  endif()
+  _pixed_absolute(sources ${arg_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY PIXED_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_SOURCES ${sources})
+  set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_LINKS ${arg_LINKS})
+  set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_EXTERNAL ${arg_EXTERNAL})
+  set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_DEPENDS ${arg_DEPENDS})
+  _pixed_library_target(${name} "")
+endfunction()
+
+# Makes NAME${suffix} from what pixed_library remembered, linking the same
+# suffix of each layer below.
+function(_pixed_library_target name suffix)
+  get_property(sources GLOBAL PROPERTY PIXED_LIBRARY_${name}_SOURCES)
+  get_property(links GLOBAL PROPERTY PIXED_LIBRARY_${name}_LINKS)
+  get_property(external GLOBAL PROPERTY PIXED_LIBRARY_${name}_EXTERNAL)
+  get_property(depends GLOBAL PROPERTY PIXED_LIBRARY_${name}_DEPENDS)
+  set(target ${name}${suffix})
+  if(suffix STREQUAL "")
+    add_library(${target} STATIC ${sources})
+  else()
+    # Built only for the test binaries that link them.
+    add_library(${target} STATIC EXCLUDE_FROM_ALL ${sources})
+  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${PIXED_WARNINGS})
+  list(TRANSFORM links APPEND "${suffix}")
+  target_link_libraries(${target} PUBLIC ${links} ${external})
+  if(depends)
+    add_dependencies(${target} ${depends})
+  endif()
+endfunction()
+
+# Builds every layer defined so far once more as NAME${suffix}, compiled with
+# COMPILE options and linked with LINK options; both pass on to whatever
+# links the variant. The sanitizer build of the tests (suffix _asan) and the
+# fuzz build (_fuzz) use it.
+#
+#   pixed_library_variant(SUFFIX [COMPILE option...] [LINK option...])
+function(pixed_library_variant suffix)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMPILE;LINK")
+  get_property(libraries GLOBAL PROPERTY PIXED_LIBRARIES)
+  foreach(name IN LISTS libraries)
+    _pixed_library_target(${name} ${suffix})
+    target_compile_options(${name}${suffix} PUBLIC ${arg_COMPILE})
+    target_link_options(${name}${suffix} PUBLIC ${arg_LINK})
+  endforeach()
+endfunction()
+
+# A program or test binary of our own: explicit sources (relative to the
+# calling CMakeLists.txt's folder), our warnings.
+#
+#   pixed_executable(NAME SOURCES file... [LINKS target...])
+function(pixed_executable name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "pixed_executable(${name}): give SOURCES, and only SOURCES and LINKS")
+  endif()
+  _pixed_absolute(sources ${arg_SOURCES})
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${arg_LINKS})
+  target_compile_options(${name} PRIVATE ${PIXED_WARNINGS})
+endfunction()
