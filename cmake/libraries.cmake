@@ -34,6 +34,22 @@ function(pixed_library name)
   set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_EXTERNAL ${arg_EXTERNAL})
   set_property(GLOBAL PROPERTY PIXED_LIBRARY_${name}_DEPENDS ${arg_DEPENDS})
   _pixed_library_target(${name} "")
+  _pixed_layer_check(${name})
+endfunction()
+
+# With the tests, each layer is also linked whole into an empty program
+# with the layers it names and nothing else: a call into a layer above it,
+# or beside it, fails that link.
+function(_pixed_layer_check name)
+  if(NOT BUILD_TESTING OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  set(main ${PROJECT_BINARY_DIR}/layer_check/main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  add_executable(${name}_layer_check ${main})
+  target_link_libraries(${name}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  set_target_properties(${name}_layer_check PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/layer_check)
 endfunction()
 
 # Makes NAME${suffix} from what pixed_library remembered, linking the same
