@@ -128,14 +128,14 @@ TEST_F(DrawingTest, ImageSizeCountsTheBoxAndRefusesOneTooLargeToHold) {
     size_t size;
   };
   const Case cases[] = {
-      {0, 0, 6, 6, 4 + 7 * 7},                    // the cursor frame
-      {6, 6, 0, 0, 4 + 7 * 7},                    // corners the other way round
-      {639, 479, 0, 0, 4 + 640 * 480},            // the largest screen
-      {-100, 5, 65, 5, 4 + 166},                  // partly off the screen
-      {0, 0, 639, 480, 0},                        // one row more than a screen
-      {-32768, 0, 32767, 0, 0},                   // 65536 wide: more than 16 bits
-      {-32768, -32768, 32767, 32767, 0},          // 65536 x 65536 wraps in 32 bits
-      {-32768, -32768, 32766, 32766, 0},          // 65535 x 65535
+      {0, 0, 6, 6, 4 + 7 * 7},            // the cursor frame
+      {6, 6, 0, 0, 4 + 7 * 7},            // corners the other way round
+      {639, 479, 0, 0, 4 + 640 * 480},    // the largest screen
+      {-100, 5, 65, 5, 4 + 166},          // partly off the screen
+      {0, 0, 639, 480, 0},                // one row more than a screen
+      {-32768, 0, 32767, 0, 0},           // 65536 wide: more than 16 bits
+      {-32768, -32768, 32767, 32767, 0},  // 65536 x 65536 wraps in 32 bits
+      {-32768, -32768, 32766, 32766, 0},  // 65535 x 65535
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
