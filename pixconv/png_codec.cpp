@@ -2,13 +2,21 @@
 // up. The functions that set the jump point (DecodeRaw, EncodeRaw) therefore
 // hold only plain data: the buffers live in plain records that their callers
 // own and free, and nothing with a destructor is alive across the jump.
+//
+// Before libpng sees a file, CheckChunks walks its chunks by itself and
+// InflateImageData inflates its image data once, into a small scratch
+// buffer: a file whose image data is longer, compressed or inflated, than
+// its picture needs is refused before anything is decoded, so the work done
+// on any file is bounded by the size of its picture.
 #include "pixconv/png_codec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -88,8 +96,8 @@ bool HasSignature(const std::string& bytes) {
          png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, kSignatureBytes) == 0;
 }
 
-// Reads the header (headerOnly) or the whole picture into raw.
-bool DecodeRaw(ReadSource* source, RawPicture* raw, bool headerOnly) {
+// Decodes the whole picture into raw.
+bool DecodeRaw(ReadSource* source, RawPicture* raw) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, source, OnReadError, OnWarning);
   if (png == nullptr) {
     CopyMessage(source->message, "not enough memory");
@@ -107,13 +115,13 @@ bool DecodeRaw(ReadSource* source, RawPicture* raw, bool headerOnly) {
   }
   png_set_read_fn(png, source, ReadBytes);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // Only the header, the palette, the transparency and the image data make
+  // the picture; every other chunk is passed over unread (its compressed
+  // text or colour profile is never inflated).
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   raw->width = png_get_image_width(png, info);
   raw->height = png_get_image_height(png, info);
-  if (headerOnly) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-  }
 
   const int colourType = png_get_color_type(png, info);
   raw->indexed = colourType == PNG_COLOR_TYPE_PALETTE;
@@ -184,6 +192,217 @@ bool EncodeRaw(WriteSink* sink, png_uint_32 width, png_uint_32 height, const uns
   return true;
 }
 
+// ---- The chunks, walked before libpng reads them ---------------------------
+
+// What the header chunk says.
+struct Header {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int bitDepth = 0;
+  int colourType = 0;
+  bool interlaced = false;
+};
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The largest length a chunk may have.
+constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
+// A chunk's length, its type and, after its data, its checksum.
+constexpr size_t kChunkFrame = 12;
+constexpr size_t kHeaderLength = 13;
+
+bool IsChunkType(const unsigned char* type) {
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = type[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+bool ChecksumMatches(const unsigned char* chunk, uint32_t length) {
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk + 4, length + 4);
+  return crc == BigEndian32(chunk + 8 + length);
+}
+
+// Bits of one pixel for a valid pair of bit depth and colour type, else 0.
+int PixelBits(int bitDepth, int colourType) {
+  const auto depthIn = [bitDepth](std::initializer_list<int> depths) {
+    for (const int d : depths)
+      if (d == bitDepth) return true;
+    return false;
+  };
+  switch (colourType) {
+    case 0: return depthIn({1, 2, 4, 8, 16}) ? bitDepth : 0;      // grey
+    case 2: return depthIn({8, 16}) ? 3 * bitDepth : 0;           // RGB
+    case 3: return depthIn({1, 2, 4, 8}) ? bitDepth : 0;          // palette
+    case 4: return depthIn({8, 16}) ? 2 * bitDepth : 0;           // grey and alpha
+    case 6: return depthIn({8, 16}) ? 4 * bitDepth : 0;           // RGBA
+    default: return 0;
+  }
+}
+
+// Reads the signature and the header chunk. False, with a message, when the
+// bytes are not a PNG or the header is damaged.
+bool ReadHeader(const std::string& bytes, Header& header, std::string& error) {
+  if (!HasSignature(bytes)) {
+    error = "not a PNG file";
+    return false;
+  }
+  const auto* chunk = reinterpret_cast<const unsigned char*>(bytes.data()) + kSignatureBytes;
+  if (bytes.size() < kSignatureBytes + kChunkFrame + kHeaderLength || BigEndian32(chunk) != kHeaderLength ||
+      std::memcmp(chunk + 4, "IHDR", 4) != 0) {
+    error = "damaged PNG file: it does not begin with its header (IHDR)";
+    return false;
+  }
+  if (!ChecksumMatches(chunk, kHeaderLength)) {
+    error = "damaged PNG file: the checksum of IHDR is wrong";
+    return false;
+  }
+  const unsigned char* data = chunk + 8;
+  header.width = BigEndian32(data);
+  header.height = BigEndian32(data + 4);
+  header.bitDepth = data[8];
+  header.colourType = data[9];
+  header.interlaced = data[12] == 1;
+  if (header.width == 0 || header.height == 0 || header.width > kMaxChunkLength || header.height > kMaxChunkLength ||
+      PixelBits(header.bitDepth, header.colourType) == 0 || data[10] != 0 || data[11] != 0 || data[12] > 1) {
+    error = "damaged PNG file: the header (IHDR) holds invalid values";
+    return false;
+  }
+  return true;
+}
+
+// The inflated image data the picture needs: every row of every pass, a
+// filter byte and the row's pixels. The sides must be at most kMaxSide.
+uint64_t ImageDataBytes(const Header& header) {
+  const uint64_t bits = static_cast<uint64_t>(PixelBits(header.bitDepth, header.colourType));
+  const auto rows = [bits](uint64_t width, uint64_t height) { return height * (1 + (width * bits + 7) / 8); };
+  if (!header.interlaced) return rows(header.width, header.height);
+  // The seven passes: first column and row, and the steps between them.
+  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  uint64_t total = 0;
+  for (const auto& pass : kPasses) {
+    const auto count = [](uint64_t size, uint64_t first, uint64_t step) {
+      return size > first ? (size - first + step - 1) / step : 0;
+    };
+    const uint64_t width = count(header.width, pass[0], pass[2]);
+    const uint64_t height = count(header.height, pass[1], pass[3]);
+    if (width > 0 && height > 0) total += rows(width, height);
+  }
+  return total;
+}
+
+// The longest compressed image data accepted for a picture that needs
+// `needed` bytes inflated. Deflate's stored blocks hold any data in its own
+// size plus 5 bytes every 65535, and zlib's frame adds 6, so a sound encoder
+// stays under needed + 1 %; an encoder that never falls back to stored blocks
+// may spend up to 15 bits on a byte with codes of its own. Twice the size,
+// and 4 KiB for the code tables of a tiny picture, leaves room for all of
+// them.
+uint64_t CompressedLimit(uint64_t needed) { return 2 * needed + 4096; }
+
+std::string SizeText(const Header& header) {
+  return std::to_string(header.width) + " x " + std::to_string(header.height);
+}
+
+// Where the image data lies in the file.
+struct Span {
+  size_t offset;
+  uint32_t length;
+};
+
+// Walks every chunk up to IEND: each must lie inside the file with a proper
+// type, and the critical ones (upper-case first letter) with a right
+// checksum; libpng checks the others. The image data (IDAT) chunks are noted
+// in idat, and refused as soon as together they are longer than the picture
+// can need.
+bool CheckChunks(const std::string& bytes, const Header& header, std::vector<Span>& idat, std::string& error) {
+  const auto* file = reinterpret_cast<const unsigned char*>(bytes.data());
+  const uint64_t limit = CompressedLimit(ImageDataBytes(header));
+  uint64_t compressed = 0;
+  size_t pos = kSignatureBytes;
+  for (;;) {
+    if (bytes.size() - pos < kChunkFrame) {
+      error = "damaged PNG file: the file ends before its end chunk (IEND)";
+      return false;
+    }
+    const unsigned char* chunk = file + pos;
+    const uint32_t length = BigEndian32(chunk);
+    if (length > kMaxChunkLength || !IsChunkType(chunk + 4)) {
+      error = "damaged PNG file: a chunk's length or type is damaged";
+      return false;
+    }
+    if (bytes.size() - pos - kChunkFrame < length) {
+      error = "damaged PNG file: the file ends inside a chunk";
+      return false;
+    }
+    const bool critical = chunk[4] >= 'A' && chunk[4] <= 'Z';
+    if (critical && !ChecksumMatches(chunk, length)) {
+      error = "damaged PNG file: the checksum of " + std::string(reinterpret_cast<const char*>(chunk + 4), 4) +
+              " is wrong";
+      return false;
+    }
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) {
+      compressed += length;
+      if (compressed > limit) {
+        error = "refused: more than " + std::to_string(limit) + " bytes of compressed image data, more than a " +
+                SizeText(header) + " picture can need";
+        return false;
+      }
+      idat.push_back({pos + 8, length});
+    }
+    pos += kChunkFrame + length;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return true;
+  }
+}
+
+// Inflates the image data into a scratch buffer, only to count it: refused
+// when it holds more than the picture needs (it stops one byte past that),
+// or when zlib finds it damaged. Data that ends too early is left to libpng
+// to report.
+bool InflateImageData(const std::string& bytes, const Header& header, const std::vector<Span>& idat,
+                      std::string& error) {
+  const uint64_t needed = ImageDataBytes(header);
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    error = "not enough memory";
+    return false;
+  }
+  unsigned char scratch[16384];
+  uint64_t produced = 0;
+  int status = Z_OK;
+  for (size_t i = 0; i < idat.size() && status == Z_OK && produced <= needed; ++i) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + idat[i].offset));
+    stream.avail_in = idat[i].length;
+    while (stream.avail_in > 0 && status == Z_OK && produced <= needed) {
+      // Never more than one byte past what the picture needs.
+      const uint64_t room = needed + 1 - produced;
+      stream.next_out = scratch;
+      stream.avail_out = static_cast<uInt>(room < sizeof scratch ? room : sizeof scratch);
+      const uInt offered = stream.avail_out;
+      status = inflate(&stream, Z_NO_FLUSH);
+      produced += offered - stream.avail_out;
+    }
+  }
+  const std::string zlibMessage = stream.msg != nullptr ? stream.msg : "";
+  inflateEnd(&stream);
+  if (produced > needed) {
+    error = "refused: the image data inflates to more than the " + std::to_string(needed) + " bytes a " +
+            SizeText(header) + " picture needs";
+    return false;
+  }
+  // Z_BUF_ERROR: the data stops short, which libpng reports.
+  if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+    error = "damaged PNG file: the image data is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")");
+    return false;
+  }
+  return true;
+}
+
 Rgb OverBlack(png_byte r, png_byte g, png_byte b, png_byte a) {
   auto mix = [a](png_byte v) { return static_cast<uint8_t>((v * a + 127) / 255); };
   return {mix(r), mix(g), mix(b)};
@@ -192,30 +411,26 @@ Rgb OverBlack(png_byte r, png_byte g, png_byte b, png_byte a) {
 }  // namespace
 
 bool ReadPngSize(const std::string& bytes, int& width, int& height, std::string& error) {
-  if (!HasSignature(bytes)) {
-    error = "not a PNG file";
-    return false;
-  }
-  ReadSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, {}};
-  RawPicture raw{};
-  if (!DecodeRaw(&source, &raw, true)) {
-    error = std::string("damaged PNG file: ") + source.message;
-    return false;
-  }
-  width = static_cast<int>(raw.width);
-  height = static_cast<int>(raw.height);
+  Header header;
+  if (!ReadHeader(bytes, header, error)) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
   return true;
 }
 
 bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
   image = PngImage{};
-  if (!HasSignature(bytes)) {
-    error = "not a PNG file";
+  Header header;
+  if (!ReadHeader(bytes, header, error)) return false;
+  if (header.width > kMaxSide || header.height > kMaxSide) {
+    error = "the picture is " + SizeText(header) + " pixels, more than " + std::to_string(kMaxSide) + " a side";
     return false;
   }
+  std::vector<Span> idat;
+  if (!CheckChunks(bytes, header, idat, error) || !InflateImageData(bytes, header, idat, error)) return false;
   ReadSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, {}};
   RawPicture raw{};
-  const bool decoded = DecodeRaw(&source, &raw, false);
+  const bool decoded = DecodeRaw(&source, &raw);
   bool ok = decoded;
   if (!decoded) error = std::string("damaged PNG file: ") + source.message;
   try {
