@@ -1,11 +1,12 @@
-# Fuzzing of the PIX load path with libFuzzer.
+# Fuzzing of the PIX load path and of pixconv's import with libFuzzer.
 #
-# In the ordinary build this only adds the ctest test "fuzz.pix_load", which
-# configures a build of its own with clang in build*/fuzz (PIXED_FUZZ=ON),
-# builds the fuzz target there and runs it for a short while (scripts/fuzz).
-# In that build the target pixed_fuzz_load is made: the layers compiled once
-# more (suffix _fuzz) with coverage instrumentation, ASan and UBSan, linked
-# with libFuzzer.
+# In the ordinary build this only adds the ctest tests: "fuzz.build"
+# configures a build of its own with clang in build*/fuzz (PIXED_FUZZ=ON) and
+# builds the fuzz targets there, "fuzz.pix_load" and "fuzz.png_import" run
+# them for a short while (scripts/fuzz).
+# In that build the targets pixed_fuzz_load and pixconv_fuzz_import are made:
+# the layers compiled once more (suffix _fuzz) with coverage instrumentation,
+# ASan and UBSan, linked with libFuzzer.
 option(PIXED_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(PIXED_FUZZ_SECONDS 60 CACHE STRING "Length of the fuzz run of the ctest test, in seconds")
 
@@ -21,9 +22,17 @@ if(PIXED_FUZZ)
   pixed_executable(pixed_fuzz_load SOURCES tests/fuzz/pix_load_fuzz.cpp
                    LINKS pixed_editor_fuzz pixed_headless_fuzz)
   target_link_options(pixed_fuzz_load PRIVATE -fsanitize=fuzzer,address,undefined)
+
+  pixed_executable(pixconv_fuzz_import SOURCES tests/fuzz/png_import_fuzz.cpp LINKS pixconv_lib_fuzz)
+  target_link_options(pixconv_fuzz_import PRIVATE -fsanitize=fuzzer,address,undefined)
 else()
-  add_test(NAME fuzz.pix_load
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz
-                   --seconds ${PIXED_FUZZ_SECONDS})
-  set_tests_properties(fuzz.pix_load PROPERTIES TIMEOUT 900 LABELS "fuzz;long")
+  # One build of both targets, then both runs (they may run side by side).
+  add_test(NAME fuzz.build COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --build-only)
+  set_tests_properties(fuzz.build PROPERTIES TIMEOUT 900 LABELS "fuzz;long" FIXTURES_SETUP fuzz_build)
+  foreach(run pix_load png_import)
+    add_test(NAME fuzz.${run}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --no-build
+                     --target ${run} --seconds ${PIXED_FUZZ_SECONDS})
+    set_tests_properties(fuzz.${run} PROPERTIES TIMEOUT 900 LABELS "fuzz;long" FIXTURES_REQUIRED fuzz_build)
+  endforeach()
 endif()

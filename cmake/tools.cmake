@@ -9,7 +9,7 @@ pixed_library(pixconv_lib
     pixconv/pixconv.cpp
     pixconv/png_codec.cpp
   LINKS pixed_pixfile pixed_palette
-  EXTERNAL PNG::PNG)
+  EXTERNAL PNG::PNG ZLIB::ZLIB)
 
 pixed_executable(pixconv SOURCES pixconv/main.cpp LINKS pixconv_lib)
 
