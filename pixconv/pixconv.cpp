@@ -26,7 +26,7 @@ const char* const kGeneralHelp =
     "Converts pictures of the pixed editor (PIX files) to and from PNG.\n"
     "\n"
     "Commands:\n"
-    "  export PICTURE.PIX OUT.png [--palette ega|vga] [--scale N] [--grid] [--force]\n"
+    "  export PICTURE.PIX OUT.png|- [--palette ega|vga] [--scale N] [--grid] [--force]\n"
     "  import IN.png OUT.PIX [--palette ega|vga] [--force]\n"
     "  show PICTURE.PIX [--palette ega|vga]\n"
     "\n"
@@ -35,7 +35,8 @@ const char* const kGeneralHelp =
 
 const char* const kExportHelp =
     "Usage: pixconv export PICTURE.PIX OUT.png [OPTIONS]\n"
-    "Writes the picture as a palette PNG in the colours of the editor's screen.\n"
+    "Writes the picture as a palette PNG in the colours of the editor's screen;\n"
+    "OUT.png '-' writes it to standard output (not to a terminal).\n"
     "\n"
     "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
     "                     default: ega when every colour is 0 to 15, otherwise vga\n"
@@ -54,8 +55,8 @@ const char* const kImportHelp =
     "Usage: pixconv import IN.png OUT.PIX [OPTIONS]\n"
     "Writes a PNG as a PIX picture, one cell for every pixel, in the editor's text\n"
     "(one number a line, CR LF line ends). Every pixel takes the nearest colour of\n"
-    "the palette; pixconv tells how many pixels were not exact. Transparent pixels\n"
-    "are laid over black.\n"
+    "the palette; pixconv tells how many pixels were not exact, and which modes of\n"
+    "pixed show the picture's colours. Transparent pixels are laid over black.\n"
     "\n"
     "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
     "                     default: ega when every pixel is one of the 16 colours,\n"
@@ -96,6 +97,66 @@ struct Options {
   int scale = 1;
   std::vector<std::string> files;
 };
+
+// A name or a word of the command line as it is printed: a control
+// character, which a terminal would take as a command, is written as an
+// escape, as `ls -b` writes it (\n, \t, \033 ...), and so is a backslash
+// (\\) and any byte that is not part of valid UTF-8 (\377). Printable
+// UTF-8 stays as it is.
+std::string Shown(const std::string& name) {
+  static const char kLetters[] = "abtnvfr";  // escapes of bytes 7 to 13
+  std::string text;
+  const auto octal = [&text](unsigned char byte) {
+    text += '\\';
+    text += static_cast<char>('0' + (byte >> 6));
+    text += static_cast<char>('0' + ((byte >> 3) & 7));
+    text += static_cast<char>('0' + (byte & 7));
+  };
+  const auto at = [&name](size_t i) { return i < name.size() ? static_cast<unsigned char>(name[i]) : 0; };
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char byte = at(i);
+    if (byte == '\\') {
+      text += "\\\\";
+      ++i;
+    } else if (byte >= 7 && byte <= 13) {
+      text += '\\';
+      text += kLetters[byte - 7];
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      octal(byte);
+      ++i;
+    } else if (byte < 0x80) {
+      text += static_cast<char>(byte);
+      ++i;
+    } else {
+      // The length of a valid UTF-8 sequence here, or 0; the second byte's
+      // range rules out overlong forms, surrogates and code points past
+      // U+10FFFF.
+      size_t length = 0;
+      unsigned char low = 0x80, high = 0xBF;
+      if (byte >= 0xC2 && byte <= 0xDF) length = 2;
+      if (byte >= 0xE0 && byte <= 0xEF) length = 3;
+      if (byte >= 0xF0 && byte <= 0xF4) length = 4;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+      bool valid = length > 0 && at(i + 1) >= low && at(i + 1) <= high;
+      for (size_t k = 2; k < length; ++k) valid = valid && at(i + k) >= 0x80 && at(i + k) <= 0xBF;
+      // U+0080 to U+009F are control characters too.
+      const bool control = byte == 0xC2 && at(i + 1) <= 0x9F;
+      if (!valid || control) {
+        const size_t count = valid ? length : 1;
+        for (size_t k = 0; k < count; ++k) octal(at(i + k));
+        i += count;
+      } else {
+        text.append(name, i, length);
+        i += length;
+      }
+    }
+  }
+  return text;
+}
 
 bool TakesValue(const std::string& option) { return option == "palette" || option == "scale"; }
 
@@ -138,7 +199,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
       continue;
     }
     if (word.compare(0, 2, "--") != 0) {
-      code = Usage(err, command, "unknown option " + word);
+      code = Usage(err, command, "unknown option " + Shown(word));
       return false;
     }
     std::string name = word.substr(2);
@@ -150,7 +211,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
       hasValue = true;
     }
     if (command.options.count(name) == 0) {
-      code = Usage(err, command, "unknown option --" + name);
+      code = Usage(err, command, "unknown option --" + Shown(name));
       return false;
     }
     if (TakesValue(name)) {
@@ -170,14 +231,14 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
     if (name == "grid") options.grid = true;
     if (name == "palette") {
       if (!ParsePaletteName(value, options.palette)) {
-        code = Usage(err, command, "--palette is ega or vga, not '" + value + "'");
+        code = Usage(err, command, "--palette is ega or vga, not '" + Shown(value) + "'");
         return false;
       }
       options.paletteGiven = true;
     }
     if (name == "scale") {
       if (!ParseScale(value, options.scale)) {
-        code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + value + "'");
+        code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + Shown(value) + "'");
         return false;
       }
       options.scaleGiven = true;
@@ -190,7 +251,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
     return false;
   }
   if (options.files.size() > wanted) {
-    code = Usage(err, command, "too many file names: '" + options.files[wanted] + "'");
+    code = Usage(err, command, "too many file names: '" + Shown(options.files[wanted]) + "'");
     return false;
   }
   return true;
@@ -207,11 +268,11 @@ bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
   PixFile file;
   FileFailure failure;
   if (!ReadWholeFile(name, file.bytes, failure)) {
-    BadInput(err, "cannot read " + name + ": " + failure.what);
+    BadInput(err, "cannot read " + Shown(name) + ": " + failure.what);
     return false;
   }
   if (!ReadPixPicture(file, &picture)) {
-    BadInput(err, name + ": " + NoNumberFailure(file.errorLine).what);
+    BadInput(err, Shown(name) + ": " + NoNumberFailure(file.errorLine).what);
     return false;
   }
   return true;
@@ -223,13 +284,13 @@ bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
 bool StoreFile(const std::string& name, const std::string& bytes, bool force, std::ostream& err) {
   struct stat st {};
   if (!force && lstat(name.c_str(), &st) == 0) {
-    BadInput(err, name + " exists; add --force to replace it");
+    BadInput(err, Shown(name) + " exists; add --force to replace it");
     return false;
   }
   SafeWrite save;
   FileFailure failure;
   if (!BeginSafeWrite(name, save, failure) || !FinishSafeWrite(save, bytes, failure)) {
-    BadInput(err, "cannot write " + name + ": " + failure.what);
+    BadInput(err, "cannot write " + Shown(name) + ": " + failure.what);
     return false;
   }
   return true;
@@ -243,10 +304,10 @@ void NoteDifferences(const std::string& name, const PixPicture& picture, const s
                      PaletteKind kind, std::ostream& err) {
   const size_t held = picture.cells.size();
   if (held < cells.size())
-    err << "pixconv: note: " << name << " holds " << held << " of " << cells.size()
+    err << "pixconv: note: " << Shown(name) << " holds " << held << " of " << cells.size()
         << " cells; the missing cells are black\n";
   if (held > cells.size())
-    err << "pixconv: note: " << name << " holds " << held - cells.size()
+    err << "pixconv: note: " << Shown(name) << " holds " << held - cells.size()
         << " values after its last cell; they are left out\n";
   const int top = kind == PaletteKind::Ega ? 15 : 255;
   int outside = 0;
@@ -257,24 +318,32 @@ void NoteDifferences(const std::string& name, const PixPicture& picture, const s
         << (outside == 1 ? "it" : "them") << "\n";
 }
 
-int Export(const Options& options, std::ostream& out, std::ostream& err) {
+int Export(const Options& options, std::ostream& out, std::ostream& err, bool outIsTerminal) {
   const std::string& source = options.files[0];
   const std::string& target = options.files[1];
   PixPicture picture;
   if (!LoadPix(source, picture, err)) return kPixconvBadInput;
   const std::vector<int16_t> cells = PictureCells(picture);
   if (cells.empty())
-    return BadInput(err, source + " has no cells to export (width " + std::to_string(picture.width) +
+    return BadInput(err, Shown(source) + " has no cells to export (width " + std::to_string(picture.width) +
                              ", height " + std::to_string(picture.height) + ")");
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
   const int scale = options.scaleGiven ? options.scale : options.grid ? kGridScale : 1;
   const Raster raster = RenderPicture(picture, kind, scale, options.grid);
   std::string png, error;
   if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error))
-    return BadInput(err, target + ": " + error);
+    return BadInput(err, Shown(target) + ": " + error);
+  if (target == "-") {
+    // Standard output: the PNG alone (main reports a write that fails).
+    if (outIsTerminal)
+      return BadInput(err, "standard output is a terminal; a PNG is not written there (redirect it)");
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    NoteDifferences(source, picture, cells, kind, err);
+    return kPixconvOk;
+  }
   if (!StoreFile(target, png, options.force, err)) return kPixconvBadInput;
   NoteDifferences(source, picture, cells, kind, err);
-  out << "wrote " << target << ": " << Size(picture.width, picture.height) << " cells, " << PaletteName(kind)
+  out << "wrote " << Shown(target) << ": " << Size(picture.width, picture.height) << " cells, " << PaletteName(kind)
       << " palette, " << Size(raster.width, raster.height) << " pixels\n";
   return kPixconvOk;
 }
@@ -284,31 +353,36 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string& target = options.files[1];
   std::string bytes;
   FileFailure failure;
-  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + source + ": " + failure.what);
+  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + Shown(source) + ": " + failure.what);
   int width = 0, height = 0;
   std::string error;
-  if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, source + ": " + error);
+  if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, Shown(source) + ": " + error);
   if (width > kPixSide || height > kPixSide)
-    return BadInput(err, source + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
+    return BadInput(err, Shown(source) + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
                              Size(kPixSide, kPixSide) + " cells");
   if ((width > kEditorSide || height > kEditorSide) && !options.force)
-    return BadInput(err, source + " is " + Size(width, height) + " pixels, larger than the editor's " +
+    return BadInput(err, Shown(source) + " is " + Size(width, height) + " pixels, larger than the editor's " +
                              Size(kEditorSide, kEditorSide) + "; add --force to import it all the same");
   PngImage image;
-  if (!DecodePng(bytes, image, error)) return BadInput(err, source + ": " + error);
+  if (!DecodePng(bytes, image, error)) return BadInput(err, Shown(source) + ": " + error);
   bytes.clear();
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image);
   const ImportResult result = ImportPicture(image, kind);
   PixFile file;
   WritePixPicture(file, result.picture);
   if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;
-  out << "wrote " << target << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
+  out << "wrote " << Shown(target) << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
   const size_t pixels = image.pixels.size();
   if (result.inexact == 0)
     out << "every pixel exact\n";
   else
     out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels")
         << " not exact, given the nearest colour\n";
+  // The 16-colour mode shows a colour number by its low 4 bits alone.
+  bool sixteen = true;
+  for (const int16_t colour : result.picture.cells) sixteen = sixteen && colour >= 0 && colour <= 15;
+  out << (sixteen ? "open it with pixed e, v1 or v2\n"
+                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n");
   return kPixconvOk;
 }
 
@@ -324,7 +398,7 @@ int Show(const Options& options, std::ostream& out, std::ostream& err) {
   if (!LoadPix(source, picture, err)) return kPixconvBadInput;
   const std::vector<int16_t> cells = PictureCells(picture);
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
-  std::string text = source + ": " + Size(picture.width, picture.height) + " cells";
+  std::string text = Shown(source) + ": " + Size(picture.width, picture.height) + " cells";
   if (cells.empty()) {
     out << text << ", nothing to draw\n";
     return kPixconvOk;
@@ -350,7 +424,7 @@ int Show(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal) {
   try {
     if (args.empty()) {
       err << kGeneralHelp;
@@ -373,11 +447,11 @@ int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << command.help;
         return kPixconvOk;
       }
-      if (command.name == std::string("export")) return Export(options, out, err);
+      if (command.name == std::string("export")) return Export(options, out, err, outIsTerminal);
       if (command.name == std::string("import")) return Import(options, out, err);
       return Show(options, out, err);
     }
-    err << "pixconv: unknown command '" << args[0] << "'\nTry 'pixconv --help'.\n";
+    err << "pixconv: unknown command '" << Shown(args[0]) << "'\nTry 'pixconv --help'.\n";
     return kPixconvUsage;
   } catch (const std::bad_alloc&) {
     err << "pixconv: not enough memory\n";

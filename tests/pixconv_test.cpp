@@ -2,6 +2,7 @@
 // file or a command line can be wrong.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <sys/wait.h>
 
@@ -438,6 +439,308 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"BadChecksum", BadChecksumPng(), false, "in.png: damaged PNG file"},
                     BadCase{"SignatureOnly", std::string("\x89PNG\r\n\x1a\n", 8), false, "damaged PNG file"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// ---- PNG files built chunk by chunk -----------------------------------------
+
+void AppendBigEndian(std::string& to, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) to += static_cast<char>(value >> shift);
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  AppendBigEndian(chunk, static_cast<uint32_t>(data.size()));
+  chunk += type + data;
+  const std::string covered = type + data;
+  AppendBigEndian(chunk, static_cast<uint32_t>(
+                             crc32(0, reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size()))));
+  return chunk;
+}
+
+const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+
+std::string HeaderData(uint32_t width, uint32_t height, int depth, int colourType, int interlace = 0,
+                       int compression = 0, int filter = 0) {
+  std::string data;
+  AppendBigEndian(data, width);
+  AppendBigEndian(data, height);
+  for (const int field : {depth, colourType, compression, filter, interlace}) data += static_cast<char>(field);
+  return data;
+}
+
+std::string Deflated(const std::string& raw, int level = 9) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string out(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                      static_cast<uLong>(raw.size()), level),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+std::string Inflated(const std::string& compressed) {
+  z_stream stream{};
+  EXPECT_EQ(inflateInit(&stream), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  std::string out;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    char buffer[65536];
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
+  }
+  EXPECT_EQ(status, Z_STREAM_END);
+  inflateEnd(&stream);
+  return out;
+}
+
+// A PNG of the header, the chunks before the image data, and the compressed
+// image data in chunks of at most `split` bytes.
+std::string PngFile(const std::string& header, const std::string& compressed, const std::string& before = "",
+                    size_t split = 1 << 20) {
+  std::string png = kSignature + Chunk("IHDR", header) + before;
+  for (size_t at = 0; at < compressed.size(); at += split) png += Chunk("IDAT", compressed.substr(at, split));
+  return png + Chunk("IEND", "");
+}
+
+// A PNG written by libpng itself, with the pixel bytes of a simple pattern,
+// interlaced or not, at the compression level given.
+std::string LibpngPng(int width, int height, int depth, int colourType, bool interlaced, int level) {
+  std::string png;
+  png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(write);
+  png_set_write_fn(
+      write, &png,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+      },
+      nullptr);
+  png_set_compression_level(write, level);
+  png_set_IHDR(write, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, colourType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (int i = 0; i < (1 << depth) && i < 256; ++i) {
+    const Rgb c = VgaPalette()[static_cast<size_t>(i)];
+    palette.push_back({c.r, c.g, c.b});
+  }
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(write, info, palette.data(), static_cast<int>(palette.size()));
+  png_write_info(write, info);
+  const size_t rowBytes = png_get_rowbytes(write, info);
+  std::vector<png_byte> pixels(rowBytes * static_cast<size_t>(height));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<png_byte>(i * 2654435761u >> 13);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < height; ++y) rows.push_back(pixels.data() + rowBytes * static_cast<size_t>(y));
+  png_write_image(write, rows.data());
+  png_write_end(write, nullptr);
+  png_destroy_write_struct(&write, &info);
+  return png;
+}
+
+// The same PNG with its image data in one chunk, inflated and given `extra`
+// bytes more before it is deflated again.
+std::string WithMoreImageData(const std::string& png, const std::string& extra) {
+  std::string compressed, before, after;
+  bool seen = false;
+  for (size_t pos = 8; pos + 12 <= png.size();) {
+    const uint32_t length = static_cast<uint32_t>(static_cast<unsigned char>(png[pos])) << 24 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(png[pos + 1])) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(png[pos + 2])) << 8 |
+                            static_cast<unsigned char>(png[pos + 3]);
+    const std::string type = png.substr(pos + 4, 4);
+    if (type == "IDAT") {
+      compressed += png.substr(pos + 8, length);
+      seen = true;
+    } else if (type != "IHDR" && type != "IEND") {
+      (seen ? after : before) += png.substr(pos, 12 + length);
+    }
+    pos += 12 + length;
+  }
+  std::string out = PngFile(png.substr(16, 13), Deflated(Inflated(compressed) + extra), before);
+  out.insert(out.size() - 12, after);  // before IEND
+  return out;
+}
+
+// The raw image data of a picture that is not interlaced: every row its
+// filter byte 0 and zero pixels.
+std::string ZeroRows(int width, int height, int bytesPerPixel) {
+  return std::string(static_cast<size_t>(height) * (1 + static_cast<size_t>(width) * bytesPerPixel), '\0');
+}
+
+// The same with pixels that deflate does not shrink.
+std::string NoiseRows(int width, int height, int bytesPerPixel) {
+  std::string bytes = ZeroRows(width, height, bytesPerPixel);
+  const size_t row = 1 + static_cast<size_t>(width) * bytesPerPixel;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    if (i % row != 0) bytes[i] = static_cast<char>(state >> 23);
+  }
+  return bytes;
+}
+
+// ---- Image data beyond what the picture needs ------------------------------
+
+struct ImageDataCase {
+  const char* name;
+  std::string png;
+  std::string message;  // empty: imported
+};
+
+void PrintTo(const ImageDataCase& c, std::ostream* os) { *os << c.name; }
+
+class PixconvImageData : public PixconvFiles, public testing::WithParamInterface<ImageDataCase> {};
+
+// A 30 x 30 picture followed by hidden data in its image data: refused before
+// it is decoded, whether the data is long (refused by its compressed length,
+// before anything is inflated) or short and highly compressed (refused once
+// inflating passes what the picture needs). A 30 x 30 RGB picture needs
+// 30 x (1 + 90) = 2730 bytes inflated; RGBA at 16 bits 30 x (1 + 240) = 7230;
+// grey 30 x 31 = 930, so at most 2 x 930 + 4096 = 5956 compressed.
+TEST_P(PixconvImageData, HiddenDataIsRefusedBeforeDecoding) {
+  const ImageDataCase& c = GetParam();
+  WriteFile(dir / "in.png", c.png);
+  const Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX"), "--force"});
+  if (c.message.empty()) {
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "OUT.PIX"));
+    return;
+  }
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "pixconv: " + Path("in.png") + ": " + c.message + "\n");
+  EXPECT_FALSE(fs::exists(dir / "OUT.PIX"));
+}
+
+const std::string kTenMegabytes(10 << 20, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PixconvImageData,
+    testing::Values(
+        ImageDataCase{"Exact", PngFile(HeaderData(30, 30, 8, 2), Deflated(ZeroRows(30, 30, 3))), ""},
+        ImageDataCase{"OneByteMore", PngFile(HeaderData(30, 30, 8, 2), Deflated(ZeroRows(30, 30, 3) + '\0')),
+                      "refused: the image data inflates to more than the 2730 bytes a 30 x 30 picture needs"},
+        // About 10 KB compressed, in chunks of 1000 bytes: within the
+        // compressed bound of RGBA at 16 bits (18556 bytes), beyond that of
+        // grey (5956).
+        ImageDataCase{"TenMegabytesOfZerosInflated",
+                      PngFile(HeaderData(30, 30, 16, 6), Deflated(ZeroRows(30, 30, 8) + kTenMegabytes), "", 1000),
+                      "refused: the image data inflates to more than the 7230 bytes a 30 x 30 picture needs"},
+        ImageDataCase{"TenMegabytesOfZerosCompressed",
+                      PngFile(HeaderData(30, 30, 8, 0), Deflated(ZeroRows(30, 30, 1) + kTenMegabytes), "", 1000),
+                      "refused: more than 5956 bytes of compressed image data, more than a 30 x 30 picture can need"},
+        // The worst a sound encoder writes: noise in stored blocks, at the
+        // largest size a PIX file holds (127 x (1 + 1016) = 129159 bytes).
+        ImageDataCase{"StoredNoiseAtTheLargestSize",
+                      PngFile(HeaderData(127, 127, 16, 6), Deflated(NoiseRows(127, 127, 8), 0)), ""}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Every kind of pixel, interlaced or not, as libpng writes it: the image data
+// each needs is exactly what it holds, so it is imported, and one byte more
+// is refused.
+TEST_F(PixconvFiles, TheImageDataNeededIsExactForEveryKindOfPicture) {
+  struct Kind {
+    int width, height, depth, colourType;
+    bool interlaced;
+    int level;
+  };
+  const Kind kinds[] = {
+      {1, 1, 8, PNG_COLOR_TYPE_GRAY, false, 9},          {1, 1, 1, PNG_COLOR_TYPE_GRAY, true, 9},
+      {3, 5, 1, PNG_COLOR_TYPE_PALETTE, true, 9},        {9, 9, 4, PNG_COLOR_TYPE_PALETTE, true, 6},
+      {127, 1, 8, PNG_COLOR_TYPE_PALETTE, false, 9},     {2, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, 9},
+      {1, 127, 16, PNG_COLOR_TYPE_GRAY_ALPHA, true, 9},  {5, 3, 16, PNG_COLOR_TYPE_RGB, true, 9},
+      {30, 30, 2, PNG_COLOR_TYPE_GRAY, true, 9},         {30, 29, 8, PNG_COLOR_TYPE_RGB, false, 1},
+      {127, 127, 16, PNG_COLOR_TYPE_RGB_ALPHA, true, 0}, {127, 127, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, 0},
+  };
+  for (const Kind& k : kinds) {
+    const std::string what = std::to_string(k.width) + " x " + std::to_string(k.height);
+    SCOPED_TRACE(what + ", depth " + std::to_string(k.depth) + ", colour type " + std::to_string(k.colourType) +
+                 (k.interlaced ? ", interlaced" : ""));
+    const std::string png = LibpngPng(k.width, k.height, k.depth, k.colourType, k.interlaced, k.level);
+    WriteFile(dir / "in.png", png);
+    Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX"), "--force"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "OUT.PIX").substr(0, 10).find(std::to_string(k.width) + "\r\n"), 0u);
+
+    WriteFile(dir / "more.png", WithMoreImageData(png, std::string(1, '\0')));
+    r = Pixconv({"import", Path("more.png"), Path("MORE.PIX"), "--force"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("refused: the image data inflates to more than the "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" bytes a " + what + " picture needs"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "MORE.PIX"));
+  }
+}
+
+// ---- The header and the chunks, read by pixconv itself ---------------------
+
+TEST_F(PixconvFiles, APictureOfAnySizeIsToldItsSize) {
+  // Only the header is read before the size is refused; libpng's own limit
+  // of 16384 a side never decides.
+  const std::pair<uint32_t, uint32_t> sizes[] = {{128, 1}, {16385, 1}, {30000, 30000}, {1, 2147483647}};
+  for (const auto& [width, height] : sizes) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    SCOPED_TRACE(size);
+    WriteFile(dir / "big.png", PngFile(HeaderData(width, height, 1, 0), Deflated(std::string(64, '\0'))));
+    const Result r = Pixconv({"import", Path("big.png"), Path("BIG.PIX"), "--force"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + Path("big.png") + " is " + size +
+                         " pixels; a PIX picture holds at most 127 x 127 cells\n");
+    EXPECT_FALSE(fs::exists(dir / "BIG.PIX"));
+  }
+  // The decoder itself stops at 16384 a side.
+  PngImage image;
+  std::string error;
+  EXPECT_FALSE(DecodePng(PngFile(HeaderData(16385, 1, 1, 0), Deflated(std::string(2050, '\0'))), image, error));
+  EXPECT_EQ(error, "the picture is 16385 x 1 pixels, more than 16384 a side");
+}
+
+TEST_F(PixconvFiles, DamagedHeadersAndChunksAreRefusedBeforeLibpngReadsThem) {
+  const std::string rows = Deflated(ZeroRows(2, 2, 3));
+  const std::string header = HeaderData(2, 2, 8, 2);
+  const std::string good = PngFile(header, rows);
+  const std::string invalid = "damaged PNG file: the header (IHDR) holds invalid values";
+  std::string badIdatChecksum = good;
+  badIdatChecksum[kSignature.size() + 25 + 8 + rows.size()] ^= 1;  // IDAT's checksum
+  std::string junkInZlib = rows;
+  junkInZlib[2] = '\xff';  // a block type that does not exist
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {PngFile(HeaderData(0, 2, 8, 2), rows), invalid},
+      {PngFile(HeaderData(2, 2147483648u, 8, 2), rows), invalid},
+      {PngFile(HeaderData(2, 2, 3, 2), rows), invalid},         // no depth 3
+      {PngFile(HeaderData(2, 2, 4, 2), rows), invalid},         // RGB is 8 or 16 bits
+      {PngFile(HeaderData(2, 2, 16, 3), rows), invalid},        // a palette is at most 8 bits
+      {PngFile(HeaderData(2, 2, 8, 5), rows), invalid},         // no colour type 5
+      {PngFile(HeaderData(2, 2, 8, 2, 2), rows), invalid},      // interlace 0 or 1
+      {PngFile(HeaderData(2, 2, 8, 2, 0, 1), rows), invalid},   // compression 0
+      {PngFile(HeaderData(2, 2, 8, 2, 0, 0, 1), rows), invalid},  // filter method 0
+      {kSignature + Chunk("IHDR", header + "x") + Chunk("IEND", ""),
+       "damaged PNG file: it does not begin with its header (IHDR)"},
+      {kSignature + Chunk("tEXt", "a") + Chunk("IHDR", header) + Chunk("IDAT", rows) + Chunk("IEND", ""),
+       "damaged PNG file: it does not begin with its header (IHDR)"},
+      {badIdatChecksum, "damaged PNG file: the checksum of IDAT is wrong"},
+      {good.substr(0, good.size() - 12), "damaged PNG file: the file ends before its end chunk (IEND)"},
+      {good.substr(0, good.size() - 14), "damaged PNG file: the file ends inside a chunk"},
+      {kSignature + Chunk("IHDR", header) + Chunk("ID@T", rows) + Chunk("IEND", ""),
+       "damaged PNG file: a chunk's length or type is damaged"},
+      {PngFile(header, junkInZlib), "damaged PNG file: the image data is damaged (invalid block type)"},
+  };
+  for (const auto& [png, message] : cases) {
+    SCOPED_TRACE(message);
+    WriteFile(dir / "in.png", png);
+    const Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + Path("in.png") + ": " + message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "OUT.PIX"));
+  }
+  // An ancillary chunk with a wrong checksum is passed over, as libpng does.
+  std::string text = Chunk("tEXt", "Title\0x");
+  text.back() ^= 1;
+  WriteFile(dir / "text.png", kSignature + Chunk("IHDR", header) + text + Chunk("IDAT", rows) + Chunk("IEND", ""));
+  const Result r = Pixconv({"import", Path("text.png"), Path("OUT.PIX")});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
 
 // Every single damaged byte and every cut-off length of two small PNGs: the
 // decoder either reads a picture or says why not, and never reads or writes
