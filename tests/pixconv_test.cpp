@@ -851,6 +851,99 @@ TEST_F(PixconvFiles, ShowUsesTheVgaColoursForLargeNumbers) {
             std::string::npos);
 }
 
+TEST_F(PixconvFiles, NamesArePrintedWithTheirControlCharactersEscaped) {
+  // As `ls -b` prints them: a terminal never sees a control character of a
+  // name, and valid UTF-8 stays readable.
+  const std::pair<std::string, std::string> names[] = {
+      {"\x1b]0;owned\x07.PIX", "\\033]0;owned\\a.PIX"},
+      {"two\nlines\r.PIX", "two\\nlines\\r.PIX"},
+      {"tab\t\b\v\f.PIX", "tab\\t\\b\\v\\f.PIX"},
+      {"back\\slash.PIX", "back\\\\slash.PIX"},
+      {"del\x7f\x01.PIX", "del\\177\\001.PIX"},
+      {"Bild-\xc3\x9c \xe2\x82\xac \xf0\x9f\x8e\xa8.PIX", "Bild-\xc3\x9c \xe2\x82\xac \xf0\x9f\x8e\xa8.PIX"},
+      {"csi\xc2\x9b" "2J.PIX", "csi\\302\\2332J.PIX"},  // U+009B, a control character
+      {"bad\xff\xc0\xaf.PIX", "bad\\377\\300\\257.PIX"},  // not UTF-8, and an overlong '/'
+      {"cut\xe2\x82.PIX", "cut\\342\\202.PIX"},
+      {"surrogate\xed\xa0\x80.PIX", "surrogate\\355\\240\\200.PIX"},
+  };
+  WorkingDir cwd(dir.path());
+  for (const auto& [name, shown] : names) {
+    SCOPED_TRACE(shown);
+    WriteFile(dir / name, Pix(1, 1, {4}));
+    Result r = Pixconv({"show", name});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), shown + ": 1 x 1 cells, ega palette");
+
+    r = Pixconv({"export", name, name + ".png"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote " + shown + ".png: 1 x 1 cells, ega palette, 1 x 1 pixels\n");
+
+    r = Pixconv({"import", "missing" + name, "OUT.PIX"});
+    EXPECT_EQ(r.err, "pixconv: cannot read missing" + shown + ": File not found\n");
+  }
+  const Result r = Pixconv({"show", "a.PIX", "\x1b[2J"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("too many file names: '\\033[2J'"), std::string::npos) << r.err;
+}
+
+TEST_F(PixconvFiles, ImportTellsWhichModesShowItsColours) {
+  // Pure red is colour 40 of the 256; the 16-colour mode would show its
+  // low 4 bits, 8, a dark grey.
+  const std::string vgaHint = "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  const std::string anyHint = "open it with pixed e, v1 or v2\n";
+  WriteFile(dir / "red.png", DirectPng(1, 1, {0xFF0000FF}, PNG_FORMAT_RGB));
+  WriteFile(dir / "ega.png", DirectPng(1, 1, {Rgba(EgaPalette()[4])}, PNG_FORMAT_RGB));
+  struct Case {
+    std::vector<std::string> args;
+    std::string report;
+  };
+  const Case cases[] = {
+      {{"import", Path("red.png"), Path("RED.PIX")}, "vga palette; every pixel exact\n" + vgaHint},
+      {{"import", Path("red.png"), Path("RED16.PIX"), "--palette", "ega"},
+       "ega palette; 1 of 1 pixel not exact, given the nearest colour\n" + anyHint},
+      {{"import", Path("ega.png"), Path("EGA.PIX")}, "ega palette; every pixel exact\n" + anyHint},
+      // All of the 256's colours it uses are among the first 16.
+      {{"import", Path("ega.png"), Path("EGA256.PIX"), "--palette", "vga"}, "vga palette; every pixel exact\n" + anyHint},
+  };
+  for (const Case& c : cases) {
+    const Result r = Pixconv(c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote " + c.args[2] + ": 1 x 1 cells, " + c.report);
+  }
+  EXPECT_EQ(ReadFile(dir / "RED.PIX"), Pix(1, 1, {40}));
+}
+
+TEST_F(PixconvFiles, ExportToADashWritesThePngToStandardOutput) {
+  WriteFile(dir / "A.PIX", Pix(2, 1, {40, 3}));
+  Result r = Pixconv({"export", Path("A.PIX"), Path("a.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string png = ReadFile(dir / "a.png");
+  fs::remove(dir / "a.png");
+  {
+    WorkingDir cwd(dir.path());
+    r = Pixconv({"export", "A.PIX", "-", "--scale", "1"});
+  }
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, png);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"A.PIX"});
+
+  // Not onto a terminal.
+  std::ostringstream out, err;
+  EXPECT_EQ(RunPixconv({"export", Path("A.PIX"), "-"}, out, err, true), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "pixconv: standard output is a terminal; a PNG is not written there (redirect it)\n");
+
+  // The program: the bytes through a pipe, and a standard output that fails.
+  const std::string program = PIXCONV_PROGRAM;
+  const std::string a = Path("A.PIX");
+  EXPECT_EQ(std::system((program + " export '" + a + "' - > '" + Path("piped.png") + "'").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "piped.png"), png);
+  const int status = std::system((program + " export '" + a + "' - >/dev/full 2>'" + Path("err.txt") + "'").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_EQ(ReadFile(dir / "err.txt"), "pixconv: cannot write to standard output\n");
+}
+
 // ---- With the editor itself ---------------------------------------------------
 
 // A picture drawn and saved by the editor exports in the colours its screen
