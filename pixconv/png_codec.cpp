@@ -349,7 +349,7 @@ bool CheckChunks(const std::string& bytes, const Header& header, std::vector<Spa
     if (std::memcmp(chunk + 4, "IDAT", 4) == 0) {
       compressed += length;
       if (compressed > limit) {
-        error = "refused: more than " + std::to_string(limit) + " bytes of compressed image data, more than a " +
+        error = "refused: the compressed image data is longer than the " + std::to_string(limit) + " bytes a " +
                 SizeText(header) + " picture can need";
         return false;
       }

@@ -630,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "refused: the image data inflates to more than the 7230 bytes a 30 x 30 picture needs"},
         ImageDataCase{"TenMegabytesOfZerosCompressed",
                       PngFile(HeaderData(30, 30, 8, 0), Deflated(ZeroRows(30, 30, 1) + kTenMegabytes), "", 1000),
-                      "refused: more than 5956 bytes of compressed image data, more than a 30 x 30 picture can need"},
+                      "refused: the compressed image data is longer than the 5956 bytes a 30 x 30 picture can need"},
         // The worst a sound encoder writes: noise in stored blocks, at the
         // largest size a PIX file holds (127 x (1 + 1016) = 129159 bytes).
         ImageDataCase{"StoredNoiseAtTheLargestSize",
