@@ -208,8 +208,9 @@ uint32_t BigEndian32(const unsigned char* p) {
          static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The largest length a chunk may have.
-constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
+// PNG's four-byte numbers, a chunk's length and the picture's sides, go up
+// to 2^31 - 1.
+constexpr uint32_t kLargestPngNumber = 0x7FFFFFFF;
 // A chunk's length, its type and, after its data, its checksum.
 constexpr size_t kChunkFrame = 12;
 constexpr size_t kHeaderLength = 13;
@@ -267,7 +268,7 @@ bool ReadHeader(const std::string& bytes, Header& header, std::string& error) {
   header.bitDepth = data[8];
   header.colourType = data[9];
   header.interlaced = data[12] == 1;
-  if (header.width == 0 || header.height == 0 || header.width > kMaxChunkLength || header.height > kMaxChunkLength ||
+  if (header.width == 0 || header.height == 0 || header.width > kLargestPngNumber || header.height > kLargestPngNumber ||
       PixelBits(header.bitDepth, header.colourType) == 0 || data[10] != 0 || data[11] != 0 || data[12] > 1) {
     error = "damaged PNG file: the header (IHDR) holds invalid values";
     return false;
@@ -332,7 +333,7 @@ bool CheckChunks(const std::string& bytes, const Header& header, std::vector<Spa
     }
     const unsigned char* chunk = file + pos;
     const uint32_t length = BigEndian32(chunk);
-    if (length > kMaxChunkLength || !IsChunkType(chunk + 4)) {
+    if (length > kLargestPngNumber || !IsChunkType(chunk + 4)) {
       error = "damaged PNG file: a chunk's length or type is damaged";
       return false;
     }
