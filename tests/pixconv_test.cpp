@@ -4,7 +4,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -942,6 +944,23 @@ TEST_F(PixconvFiles, ExportToADashWritesThePngToStandardOutput) {
   const int status = std::system((program + " export '" + a + "' - >/dev/full 2>'" + Path("err.txt") + "'").c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   EXPECT_EQ(ReadFile(dir / "err.txt"), "pixconv: cannot write to standard output\n");
+
+  // The program on a terminal of its own: one line, no PNG.
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(program.c_str(), program.c_str(), "export", a.c_str(), "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[256];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+  int childStatus = 0;
+  ASSERT_EQ(waitpid(child, &childStatus, 0), child);
+  close(terminal);
+  EXPECT_EQ(WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : -1, 1);
+  EXPECT_EQ(seen, "pixconv: standard output is a terminal; a PNG is not written there (redirect it)\r\n");
 }
 
 // ---- With the editor itself ---------------------------------------------------
