@@ -117,16 +117,21 @@ start_busy_loops() {
 # to PROGRAM). Sets SESSION_EXIT to the exit code and SESSION_ERR to what the
 # program wrote on standard error.
 end_session() {
-  local program=$1 mode=$2 ending=$3 pid win keys
+  local program mode=$2 ending=$3 pid win="" keys
+  program=$(realpath "$1")
   mkdir -p "$E2E_TMP/work"
   (cd "$E2E_TMP/work" && exec "$program" "$mode" </dev/null >/dev/null 2>"$E2E_TMP/session.err") &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || true
+  window_or_end() {
+    win=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1) || true
+    [ -n "$win" ] || ! kill -0 "$pid" 2>/dev/null
+  }
+  wait_until 20 window_or_end || true
   if [ -z "$win" ]; then
     local code=0
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || code=$?
-    fail "no window of $program $mode appeared within 20 s (exit code $code): $(cat "$E2E_TMP/session.err")"
+    fail "no window of $program $mode appeared (exit code $code): $(cat "$E2E_TMP/session.err")"
   fi
   case "$ending" in
     exit | break)
