@@ -7,6 +7,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pixed_library(pixed_window
   SOURCES
     platform/sdl_device.cpp
+    platform/sdl_event_wait.cpp
     platform/sdl_keys.cpp
     platform/sdl_pixels.cpp
     platform/terminal_console.cpp

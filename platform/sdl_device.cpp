@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-
 // Largest whole scale at which a width x height screen fits the desktop's
 // usable area; at least 1.
 int FittingScale(int width, int height) {
@@ -30,28 +31,28 @@ int FittingScale(int width, int height) {
 }  // namespace
 
 WindowDevice::WindowDevice() {
+#if defined(__linux__)
   // Pauses as short as 2 ms: wake up on time rather than up to 50 us late.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+#endif
 }
 
-// A window its user closed is left to the end of the process: SDL may
-// still have a wake-up event for it on its way to the X server, and taking
-// the window down first makes the server refuse that event, which the X
-// library answers by ending the process with exit code 1.
-WindowDevice::~WindowDevice() {
-  if (!closed_) CloseScreen();
-}
+// Every ending takes the window down, a window closed by its user too:
+// nothing is on its way to it (see sdl_event_wait.h).
+WindowDevice::~WindowDevice() { CloseScreen(); }
 
 bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
   CloseScreen();
   // The window's own surface, updated row by row, rather than a renderer
   // that would show the whole window at every present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(__linux__)
   // Only drivers that show a window on a desktop: without a display SDL
   // would otherwise settle for an invisible one. SDL_VIDEODRIVER still
   // chooses when it is set.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != 0 ? "x11,wayland" : "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     const char* display = std::getenv("DISPLAY");
@@ -77,6 +78,7 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
     return false;
   }
   SDL_SetWindowMinimumSize(window_, width, height);
+  connection_ = ConnectionOf(window_);
   SDL_StartTextInput();
   keys_.clear();
   keyState_ = SdlKeyState{};
@@ -90,6 +92,7 @@ void WindowDevice::CloseScreen() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
+  connection_ = WindowConnection{};
   keys_.clear();
   SDL_Quit();
   sdlStarted_ = false;
@@ -162,7 +165,18 @@ void WindowDevice::DrawRows(int top, int bottom) {
 
 void WindowDevice::ShowScreen() {
   if (window_ == nullptr) return;
-  if (layoutNeeded_ && !Layout()) return;
+  if (layoutNeeded_) {
+    if (!Layout()) {
+      // Said once; tried again at every update until it works.
+      if (!layoutFailed_) {
+        TerminalErrorWrite(std::string("pixed: cannot show the screen in the resized window (") +
+                           SDL_GetError() + "); trying again\n");
+      }
+      layoutFailed_ = true;
+      return;
+    }
+    layoutFailed_ = false;
+  }
   if (pendingTop_ <= pendingBottom_) {
     DrawRows(pendingTop_, pendingBottom_);
     if (!updateAll_) {
@@ -219,8 +233,8 @@ void WindowDevice::DrainEvents() {
 
 bool WindowDevice::WaitScreenKey(std::string& keys) {
   if (window_ == nullptr) return false;
-  DrainEvents();
   for (;;) {
+    DrainEvents();
     if (closed_) return false;
     if (!keys_.empty()) {
       const KeyPress press = keys_.front();
@@ -230,9 +244,7 @@ bool WindowDevice::WaitScreenKey(std::string& keys) {
       return true;
     }
     ShowScreen();
-    SDL_Event event;
-    if (!SDL_WaitEvent(&event)) return false;
-    HandleEvent(event);
+    WaitForWindowEvents(connection_, -1);
   }
 }
 
@@ -250,6 +262,7 @@ void WindowDevice::Delay(unsigned ms) {
   }
   for (;;) {
     ShowScreen();
+    DrainEvents();
     if (closed_) Terminate(kBreakExitCode);
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
@@ -257,8 +270,7 @@ void WindowDevice::Delay(unsigned ms) {
       std::this_thread::sleep_until(deadline);
       continue;
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count() / 1000))) HandleEvent(event);
+    WaitForWindowEvents(connection_, static_cast<int>(left.count() / 1000));
   }
   if (closed_) Terminate(kBreakExitCode);
 }
@@ -281,6 +293,6 @@ int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   }
   TerminalRestore();
   SetDevice(nullptr);
-  // The device's end takes the window down, unless its user closed it.
+  // The device's end takes the window down.
   return exitCode;
 }

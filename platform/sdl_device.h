@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/sdl_event_wait.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_pixels.h"
 
@@ -38,7 +39,8 @@ class WindowDevice : public Device {
   // Puts the rows converted since the last time on the window, scaled,
   // and shows just those rows (or everything after a resize or exposure).
   void ShowScreen();
-  // Takes the events that are waiting, without blocking.
+  // Takes the events that are waiting, without blocking (and without SDL
+  // waiting for any: see sdl_event_wait.h).
   void DrainEvents();
   int Scale() const { return scale_; }
 
@@ -51,6 +53,7 @@ class WindowDevice : public Device {
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
+  WindowConnection connection_;  // what to wait on for the window's events
   SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
   int width_ = 0;
   int height_ = 0;
@@ -61,10 +64,10 @@ class WindowDevice : public Device {
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
   std::vector<uint32_t> row_;     // one row scaled
-  std::vector<uint8_t> converted_;
   int pendingTop_ = 1;  // rows converted but not yet drawn on the window
   int pendingBottom_ = 0;
   bool layoutNeeded_ = false;  // the window was resized
+  bool layoutFailed_ = false;  // the window could not be laid out again, as was said
   bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
   std::chrono::steady_clock::time_point lastDeadline_{};  // of the last pause

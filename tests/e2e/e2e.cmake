@@ -89,3 +89,9 @@ pixed_e2e_window_case(probe_v1_palette probe v1 "" "" resize:700x500)
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
 pixed_e2e_terminal_case(menu_invalid_key "x" "Error - please restart!" 1)
 pixed_e2e_terminal_case(menu_break "C-c" "" 130)
+
+# "Exit" 30 times with every CPU kept busy: exit code 0 and nothing on
+# standard error each time. The one window case that is never retried.
+add_test(NAME e2e.exit_under_load
+         COMMAND bash ${PIXED_E2E_DIR}/exit_under_load.sh $<TARGET_FILE_DIR:pixed> 30)
+set_tests_properties(e2e.exit_under_load PROPERTIES TIMEOUT 300 LABELS "e2e;noretry")

@@ -99,3 +99,52 @@ wait_for_exit() {
   E2E_EXIT=0
   wait "$pid" || E2E_EXIT=$?
 }
+
+# start_busy_loops N: N shell loops that keep a CPU each busy until the case
+# ends.
+start_busy_loops() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    (while :; do :; done) &
+    E2E_PIDS+=("$!")
+  done
+}
+
+# end_session PROGRAM MODE ENDING: runs PROGRAM MODE in $E2E_TMP/work, waits
+# for its window and ends it the way ENDING says: "exit" chooses "Exit" (Up,
+# Enter), "break" types Ctrl+C into the window, "close" asks the window to
+# close as a window manager's close button does (with pixed_e2e_close next
+# to PROGRAM). Sets SESSION_EXIT to the exit code and SESSION_ERR to what the
+# program wrote on standard error.
+end_session() {
+  local program mode=$2 ending=$3 pid win="" keys
+  program=$(realpath "$1")
+  mkdir -p "$E2E_TMP/work"
+  (cd "$E2E_TMP/work" && exec "$program" "$mode" </dev/null >/dev/null 2>"$E2E_TMP/session.err") &
+  pid=$!
+  window_or_end() {
+    win=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1) || true
+    [ -n "$win" ] || ! kill -0 "$pid" 2>/dev/null
+  }
+  wait_until 20 window_or_end || true
+  if [ -z "$win" ]; then
+    local code=0
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || code=$?
+    fail "no window of $program $mode appeared (exit code $code): $(cat "$E2E_TMP/session.err")"
+  fi
+  case "$ending" in
+    exit | break)
+      timeout 20 xdotool windowfocus --sync "$win" 2>/dev/null || true
+      if [ "$ending" = exit ]; then keys=(Up Return); else keys=(ctrl+c); fi
+      timeout 20 xdotool key "${keys[@]}" || fail "xdotool could not type ${keys[*]}"
+      ;;
+    close) "$(dirname "$program")/pixed_e2e_close" "$win" || fail "cannot ask the window to close" ;;
+    *) fail "unknown ending '$ending'" ;;
+  esac
+  E2E_PIDS+=("$pid")
+  wait_for_exit "$pid" 20
+  unset 'E2E_PIDS[-1]'  # waited for: its number may be reused
+  SESSION_EXIT=$E2E_EXIT
+  SESSION_ERR=$(cat "$E2E_TMP/session.err")
+}
