@@ -34,6 +34,10 @@ struct EditorState {
   std::string colourLabel;  // decimal text of activeColour, as last drawn
   ImageBuffer cursorSprite;
   std::shared_ptr<PixFile> pixFile;  // open only within one load or save
+  // Where Load and Save look for the typed names: empty for the current
+  // directory, else a folder ending in '/' (the folder of the picture
+  // opened at start-up).
+  std::string pictureFolder;
 };
 
 extern EditorState editor;

@@ -3,16 +3,14 @@
 #include <new>
 #include <string>
 
+#include "core/about.h"
 #include "core/editor_state.h"
 #include "core/main_menu.h"
 #include "platform/console.h"
 #include "platform/device.h"
+#include "files/load_save.h"
 #include "platform/drawing.h"
 #include "screen/editor_screen.h"
-
-#ifndef PIXED_VERSION
-#define PIXED_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr ModeWords kModeWords[] = {
 };
 
 const char kUsage[] =
-    "Usage: pixed [MODE]\n"
+    "Usage: pixed [MODE [FILE]]\n"
     "\n"
     "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
     "\n"
@@ -39,6 +37,8 @@ const char kUsage[] =
     "\n"
     "Without MODE a text menu asks: A or a for 640 x 350 x 16, B or b for\n"
     "640 x 400 x 256, C or c for 640 x 480 x 256; any other key ends the program.\n"
+    "\n"
+    "FILE is a PIX picture to open at start-up; Load and Save then use its folder.\n"
     "\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n";
@@ -51,8 +51,12 @@ void HandleOtherWord(const std::string& word) {
     Terminate(0);
   }
   if (word == "--version") {
-    device.ConsoleWrite(std::string("pixed ") + PIXED_VERSION + "\n");
+    device.ConsoleWrite(VersionText("pixed"));
     Terminate(0);
+  }
+  if (word[0] == '-') {
+    device.ErrorWrite("pixed: unknown option '" + word + "'\nTry 'pixed --help'.\n");
+    Terminate(2);
   }
   device.ErrorWrite("Unknown graphics mode: " + word + "\n\n" + kUsage);
   Terminate(1);
@@ -139,7 +143,11 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SelectGraphicsMode();
   CaptureCursorSprite();
-  RedrawEditorScreen();
+  const std::string picture = PictureArgument();
+  if (picture.empty())
+    RedrawEditorScreen();
+  else
+    LoadStartPicture(picture);
 }
 
 int ProgramEntry(int argc, const char* const* argv) {

@@ -7,7 +7,8 @@
 int ProgramEntry(int argc, const char* const* argv);
 // Start-up up to the first full picture of the editor: the command line, the
 // state's start values, the graphics mode, the cursor sprite and the full
-// redraw. The main menu loop comes next.
+// redraw, or the picture named after the mode word (with the Load panel's
+// message when it cannot be read). The main menu loop comes next.
 void StartEditor(int argc, const char* const* argv);
 void SelectGraphicsMode();
 int16_t DetectSvga256();

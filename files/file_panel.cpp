@@ -41,6 +41,20 @@ void DrawRisingFrame(const PanelLayout& p, int s) {
 
 std::string Char(char c) { return std::string(1, c); }
 
+// The question and the dashes under which the name is echoed.
+void DrawPrompt(PanelKind kind) {
+  const PanelLayout p = LayoutOf(kind);
+  SetColor(13);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  OutTextXY(p.questionX, kQuestionY, p.question);
+  OutTextXY(kEchoX, kDashesY, "--------");
+}
+
+void EchoCharacter(int x, char key) {
+  SetColor(13);
+  OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+}
+
 }  // namespace
 
 PanelLayout LayoutOf(PanelKind kind) {
@@ -62,18 +76,13 @@ void SlidePanelIn(PanelKind kind) {
 }
 
 bool EnterFileName(PanelKind kind, std::string& fileName) {
-  const PanelLayout p = LayoutOf(kind);
-  SetColor(13);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  OutTextXY(p.questionX, kQuestionY, p.question);
-  OutTextXY(kEchoX, kDashesY, "--------");
+  DrawPrompt(kind);
   int x = kEchoX;
   int typed = 0;
   do {
     editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
     const char key = static_cast<char>(editor.lastKey);
-    SetColor(13);
-    OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+    EchoCharacter(x, key);
     if (editor.lastKey == 8) {
       // With nothing typed there is nothing to take back. Otherwise two
       // black blocks, each over the glyphs' full height, cover the echo of
@@ -94,6 +103,15 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
   } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != 13 && editor.lastKey != 27);
   fileName = editor.nameField.substr(0, typed) + ".PIX";
   return editor.lastKey != 27;
+}
+
+void ShowGivenName(PanelKind kind, const std::string& name) {
+  DrawPrompt(kind);
+  const std::string shown = name.substr(0, editor.nameField.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EchoCharacter(kEchoX + static_cast<int>(i) * kEchoStep, shown[i]);
+    editor.nameField[i] = shown[i];
+  }
 }
 
 void SlidePanelOut(PanelKind kind) {

@@ -34,6 +34,9 @@ void SlidePanelIn(PanelKind kind);
 // abandoned with Esc; lastKey holds the key that ended it. fileName is the
 // characters typed followed by ".PIX".
 bool EnterFileName(PanelKind kind, std::string& fileName);
+// The question, the dashes and name (up to eight characters) as if typed,
+// into nameField, without reading a key: a name the editor was given.
+void ShowGivenName(PanelKind kind, const std::string& name);
 // Sinking animation: 301 steps, from s = 250 down to s = 550. Afterwards the
 // band from the left to the right edge, from row 206 down, is black.
 void SlidePanelOut(PanelKind kind);

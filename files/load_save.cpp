@@ -4,6 +4,7 @@
 // raised panel and changes neither the picture nor a file.
 #include "files/load_save.h"
 
+#include <cctype>
 #include <memory>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "files/file_panel.h"
 #include "files/pix_file.h"
 #include "files/pix_format.h"
+#include "platform/device.h"
 #include "platform/drawing.h"
 #include "screen/editor_screen.h"
 
@@ -94,7 +96,51 @@ bool StorePicture(const std::string& name, FileFailure& failure) {
   return FinishSafeWrite(save, editor.pixFile->bytes, failure);
 }
 
+// A path's last part, with trailing slashes ignored.
+std::string LastPart(const std::string& path) {
+  const size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path.empty() ? "" : "/";
+  const size_t slash = path.rfind('/', end);
+  return path.substr(slash == std::string::npos ? 0 : slash + 1,
+                     slash == std::string::npos ? end + 1 : end - slash);
+}
+
 }  // namespace
+
+std::string PictureFolderOf(const std::string& path) {
+  const size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path.empty() ? "" : "/";
+  const size_t slash = path.rfind('/', end);
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string PanelNameOf(const std::string& path) {
+  std::string name = LastPart(path);
+  if (name.size() > 4) {
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ending == ".PIX") name.resize(name.size() - 4);
+  }
+  if (name.size() > 8) name = name.substr(0, 7) + "~";
+  return name;
+}
+
+void LoadStartPicture(const std::string& path) {
+  editor.pictureFolder = PictureFolderOf(path);
+  FileFailure failure;
+  if (OpenPicture(path, failure)) {
+    PaintPicture();
+    editor.pixFile.reset();
+    return;
+  }
+  CurrentDevice().ErrorWrite("pixed: " + path + ": " + FileErrorText(failure) + "\n");
+  RedrawEditorScreen();
+  editor.nameField = kBlankName;
+  SlidePanelIn(LoadPanel);
+  ShowGivenName(LoadPanel, PanelNameOf(path));
+  ShowFileError(LoadPanel, failure);
+  SlidePanelOut(LoadPanel);
+}
 
 void LoadPicture() {
   editor.nameField = kBlankName;
@@ -102,7 +148,7 @@ void LoadPicture() {
   std::string name;
   if (EnterFileName(LoadPanel, name)) {
     FileFailure failure;
-    if (OpenPicture(name, failure)) {
+    if (OpenPicture(editor.pictureFolder + name, failure)) {
       PaintPicture();
     } else {
       ShowFileError(LoadPanel, failure);
@@ -118,7 +164,7 @@ void SavePicture() {
   std::string name;
   if (EnterFileName(SavePanel, name)) {
     FileFailure failure;
-    if (!StorePicture(name, failure)) ShowFileError(SavePanel, failure);
+    if (!StorePicture(editor.pictureFolder + name, failure)) ShowFileError(SavePanel, failure);
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();

@@ -1,4 +1,19 @@
 #pragma once
 
+#include <string>
+
 void LoadPicture();
 void SavePicture();
+
+// A picture named on the command line, opened before the main menu runs: the
+// typed names of Load and Save are looked for in its folder from then on.
+// Read and painted as Load paints it, without the panel; when it cannot be
+// read, the picture stays empty, the message goes to standard error, and the
+// Load panel rises with the message and the file's name until a key sinks it.
+void LoadStartPicture(const std::string& path);
+// The folder part of path, ending in '/', or empty for a bare name.
+std::string PictureFolderOf(const std::string& path);
+// The name the Load panel shows for path: its last part without a ".PIX"
+// ending (in any case), cut to its first seven characters and a '~' when it
+// is longer than the panel's eight.
+std::string PanelNameOf(const std::string& path);

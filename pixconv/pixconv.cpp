@@ -5,6 +5,7 @@
 #include <new>
 #include <set>
 
+#include "core/about.h"
 #include "files/file_errors.h"
 #include "files/file_io.h"
 #include "files/pix_file.h"
@@ -435,7 +436,7 @@ int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ost
       return kPixconvOk;
     }
     if (args[0] == "--version") {
-      out << "pixconv " << PIXED_VERSION << "\n";
+      out << VersionText("pixconv");
       return kPixconvOk;
     }
     for (const Command& command : kCommands) {

@@ -11,6 +11,7 @@ namespace {
 Device* currentDevice = nullptr;
 std::string pendingKeys;  // characters of a key press not yet handed out
 std::string firstArgument;
+std::string pictureArgument;
 
 // Everything drawn so far goes on the screen before the program waits.
 void PresentScreen() {
@@ -43,6 +44,7 @@ void SetDevice(Device* device) { currentDevice = device; }
 
 void SetCommandLine(int argc, const char* const* argv) {
   firstArgument = argc > 1 && argv[1] != nullptr ? FirstWord(argv[1]) : std::string();
+  pictureArgument = argc > 2 && argv[2] != nullptr ? std::string(argv[2]) : std::string();
 }
 
 void ResetKeyboard() { pendingKeys.clear(); }
@@ -74,6 +76,7 @@ void DelayMs(unsigned ms) {
 }
 
 std::string FirstArgument() { return firstArgument; }
+std::string PictureArgument() { return pictureArgument; }
 
 void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }
 

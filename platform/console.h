@@ -12,6 +12,9 @@ void WriteTextLine(const std::string& text);
 char ReadKeyChar();
 void DelayMs(unsigned ms);
 std::string FirstArgument();
+// The word after the mode word, whole: a picture to open at start-up (any
+// path), or empty.
+std::string PictureArgument();
 [[noreturn]] void Terminate(int exitCode);
 // "Runtime error NNN at LOCATION." on standard error, then the end of the
 // program with that code.

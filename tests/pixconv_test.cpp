@@ -1026,7 +1026,12 @@ TEST(PixconvUsage, HelpOnEveryCommand) {
   EXPECT_NE(general.out.find("Exit codes: 0"), std::string::npos);
   const Result version = Pixconv({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, std::string("pixconv ") + PIXED_VERSION + "\n");
+  EXPECT_EQ(version.out.rfind(std::string("pixconv ") + PIXED_VERSION +
+                                  "\nCopyright (c) 2026 the pixed authors\n"
+                                  "License: MIT <https://opensource.org/licenses/MIT>\n",
+                              0),
+            0u)
+      << version.out;
 }
 
 TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {

@@ -101,12 +101,30 @@ TEST(OtherWords, HelpVersionAndUnknown) {
   EXPECT_EQ(shortHelp.exitCode, 0);
   auto version = RunPixed({"--version"}, "");
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.device->console.rfind("pixed ", 0), 0u);
+  EXPECT_EQ(version.device->console.rfind(std::string("pixed ") + PIXED_VERSION +
+                                              "\nCopyright (c) 2026 the pixed authors\n"
+                                              "License: MIT <https://opensource.org/licenses/MIT>\n",
+                                          0),
+            0u)
+      << version.device->console;
   auto unknown = RunPixed({"Ega"}, "");
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_EQ(unknown.device->errors.rfind("Unknown graphics mode: Ega\n", 0), 0u);
   EXPECT_NE(unknown.device->errors.find("Usage"), std::string::npos);
   EXPECT_EQ(unknown.device->console, "");
+}
+
+// A word that starts with '-' and is no option is a wrong command line, as
+// in the GNU tools; a plain word that names no mode keeps its own message.
+TEST(OtherWords, UnknownOptionsExitWithTwo) {
+  for (const char* word : {"--helpx", "-x", "-", "--version2", "-H"}) {
+    auto run = RunPixed({word}, "");
+    EXPECT_EQ(run.exitCode, 2) << word;
+    EXPECT_EQ(run.device->errors,
+              std::string("pixed: unknown option '") + word + "'\nTry 'pixed --help'.\n");
+    EXPECT_EQ(run.device->console, "");
+    EXPECT_FALSE(run.device->screenOpen);
+  }
 }
 
 TEST(RuntimeErrorReport, CodeInThreeDigitsAndAsExitCode) {

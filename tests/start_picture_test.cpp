@@ -1,0 +1,166 @@
+// A picture named after the mode word: opened at start-up as "Load picture"
+// opens it, without the panel, and its folder used by Load and Save; or, when
+// it cannot be read, the Load panel with the message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/editor_state.h"
+#include "files/load_save.h"
+#include "tests/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 3 x 2 picture, with LF line ends (the editor writes CR LF).
+const char kPicture[] = "3\n2\n4\n0\n15\n1\n2\n3\n";
+const char kPictureAsSaved[] = "3\r\n2\r\n4\r\n0\r\n15\r\n1\r\n2\r\n3\r\n";
+
+struct Folders {
+  TempDir dir;
+  fs::path sub = dir / "some" / "dir";
+  Folders() { fs::create_directories(sub); }
+};
+
+TEST(StartPicture, PaintsTheScreenAsLoadPictureDoes) {
+  for (const char* mode : {"ega", "v2"}) {
+    Folders f;
+    WriteFileBytes(f.sub / "NAME.PIX", kPicture);
+    auto loaded = RunPixed({mode}, "{Enter}NAME{Enter}", f.sub);
+    ASSERT_TRUE(loaded.exhausted);
+    const std::vector<uint8_t> expected = ScreenCopy();
+
+    auto opened = RunPixed({mode, "some/dir/NAME.PIX"}, "", f.dir.path());
+    ASSERT_TRUE(opened.exhausted);  // in the main menu
+    EXPECT_EQ(ScreenCopy(), expected) << mode;
+    EXPECT_EQ(editor.pictureWidth, 3);
+    EXPECT_EQ(editor.pictureHeight, 2);
+    EXPECT_EQ(editor.pictureFolder, "some/dir/");
+    EXPECT_EQ(opened.device->errors, "");
+    // No panel rose: nothing waited for the animation.
+    EXPECT_TRUE(opened.device->delays.empty());
+  }
+}
+
+// Save with the same name writes the picture back into its folder, and Load
+// reads from there too.
+TEST(StartPicture, SaveAndLoadUseThePicturesFolder) {
+  Folders f;
+  WriteFileBytes(f.sub / "NAME.PIX", kPicture);
+  WriteFileBytes(f.sub / "OTHER.PIX", "1\n1\n9\n");
+  auto run = RunPixed({"v2", "some/dir/NAME.PIX"},
+                      "{Down}{Enter}NAME{Enter}"      // Save picture as NAME
+                      "{Up}{Enter}OTHER{Enter}",      // Load picture OTHER
+                      f.dir.path());
+  ASSERT_TRUE(run.exhausted);
+  EXPECT_EQ(FileBytes(f.sub / "NAME.PIX"), kPictureAsSaved);
+  EXPECT_FALSE(fs::exists(f.dir / "NAME.PIX"));
+  EXPECT_EQ(editor.pictureWidth, 1);
+  EXPECT_EQ(run.device->errors, "");
+}
+
+TEST(StartPicture, AnAbsolutePathAndABareName) {
+  Folders f;
+  WriteFileBytes(f.sub / "NAME.PIX", kPicture);
+  auto absolute = RunPixed({"e", (f.sub / "NAME.PIX").string(), "ignored"},
+                           "{Down}{Enter}COPY{Enter}", f.dir.path());
+  ASSERT_TRUE(absolute.exhausted);
+  EXPECT_EQ(FileBytes(f.sub / "COPY.PIX"), kPictureAsSaved);
+  auto bare = RunPixed({"e", "NAME.PIX"}, "{Down}{Enter}BACK{Enter}", f.sub);
+  ASSERT_TRUE(bare.exhausted);
+  EXPECT_EQ(editor.pictureFolder, "");
+  EXPECT_EQ(FileBytes(f.sub / "BACK.PIX"), kPictureAsSaved);
+}
+
+// Every kind of file that cannot be read: the screen while the message
+// stands is the one of a failed "Load picture" of the same file; the message
+// is also on standard error; the next key sinks the panel over an empty
+// picture, and the editor goes on in the picture's folder.
+struct Unreadable {
+  const char* what;
+  const char* name;  // typed in the panel
+  void (*make)(const fs::path& file);
+  const char* message;
+};
+
+class StartFailure : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(StartFailure, RaisesTheLoadPanelWithTheMessage) {
+  const Unreadable& u = GetParam();
+  Folders f;
+  const fs::path file = f.sub / (std::string(u.name) + ".PIX");
+  u.make(file);
+  auto failedLoad = RunPixed({"v2"}, std::string("{Enter}") + u.name + "{Enter}", f.sub);
+  ASSERT_TRUE(failedLoad.exhausted);
+  const std::vector<uint8_t> expected = ScreenCopy();
+
+  const std::string path = "some/dir/" + std::string(u.name) + ".PIX";
+  auto opened = RunPixed({"v2", path}, "", f.dir.path());
+  ASSERT_TRUE(opened.exhausted);  // waiting for the key that sinks the panel
+  EXPECT_EQ(ScreenCopy(), expected) << u.what;
+  EXPECT_EQ(opened.device->errors, "pixed: " + path + ": " + u.message + "\n");
+  EXPECT_EQ(editor.nameField, (std::string(u.name) + "        ").substr(0, 8));
+
+  auto fresh = RunPixed({"v2"}, "");
+  const std::vector<uint8_t> empty = ScreenCopy();
+  auto sunk = RunPixed({"v2", path}, "x", f.dir.path());
+  ASSERT_TRUE(sunk.exhausted);  // in the main menu
+  EXPECT_EQ(ScreenCopy(), empty) << u.what;
+  EXPECT_EQ(editor.pictureWidth, 30);
+  EXPECT_EQ(editor.pictureFolder, "some/dir/");
+  EXPECT_FALSE(fs::exists(f.dir / "NAME.PIX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StartFailure,
+    testing::Values(
+        Unreadable{"missing", "NONE", [](const fs::path&) {}, "File not found (error 2)"},
+        Unreadable{"damaged", "BAD", [](const fs::path& p) { WriteFileBytes(p, "2\n2\n1\nred\n"); },
+                   "Line 4 holds no number (error 106)"},
+        Unreadable{"a directory", "DIR", [](const fs::path& p) { fs::create_directory(p); },
+                   "Name is a directory (error 21)"},
+        Unreadable{"too large", "BIG",
+                   [](const fs::path& p) {
+                     WriteFileBytes(p, "1\n");
+                     fs::resize_file(p, 64ull * 1024 * 1024 + 1);  // sparse
+                   },
+                   "File too large (error 27)"}),
+    [](const testing::TestParamInfo<Unreadable>& param) { return std::string(param.param.name); });
+
+TEST(StartPicture, FolderAndShownName) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"NAME.PIX", "", "NAME"},
+      {"some/dir/NAME.PIX", "some/dir/", "NAME"},
+      {"/abs/pic.pix", "/abs/", "pic"},
+      {"a/b.PiX", "a/", "b"},
+      {"x/ABCDEFGH.PIX", "x/", "ABCDEFGH"},
+      {"x/averylongname.pix", "x/", "averylo~"},
+      {"x/picture.png", "x/", "picture~"},
+      {"folder/", "", "folder"},
+      {"a/b/", "a/", "b"},
+      {".PIX", "", ".PIX"},
+      {"/", "/", "/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureFolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(PanelNameOf(c.path), c.shown) << c.path;
+  }
+}
+
+// A long name is shown cut, in the same panel.
+TEST(StartPicture, ALongNameIsShownCut) {
+  Folders f;
+  auto opened = RunPixed({"v2", "some/dir/averylongname.pix"}, "", f.dir.path());
+  ASSERT_TRUE(opened.exhausted);
+  EXPECT_EQ(editor.nameField, "averylo~");
+  EXPECT_EQ(opened.device->errors,
+            "pixed: some/dir/averylongname.pix: File not found (error 2)\n");
+}
+
+}  // namespace
