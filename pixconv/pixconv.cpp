@@ -27,7 +27,8 @@ const char* const kGeneralHelp =
     "Converts pictures of the pixed editor (PIX files) to and from PNG.\n"
     "\n"
     "Commands:\n"
-    "  export PICTURE.PIX OUT.png|- [--palette ega|vga] [--scale N] [--grid] [--force]\n"
+    "  export PICTURE.PIX OUT.png|- [--palette ega|vga] [--scale N] [--grid]\n"
+    "                               [--transparent COLOUR] [--force]\n"
     "  import IN.png OUT.PIX [--palette ega|vga] [--force]\n"
     "  show PICTURE.PIX [--palette ega|vga]\n"
     "\n"
@@ -45,6 +46,7 @@ const char* const kExportHelp =
     "                     default 1, or 9 with --grid\n"
     "  --grid             white lines one pixel wide around every cell; at scale 9\n"
     "                     they stand at the multiples of 10, as in the editor\n"
+    "  --transparent COLOUR  cells of this colour number (0 to 255) are transparent\n"
     "  --force            replace OUT.png when it exists\n"
     "  --help             show this text\n"
     "\n"
@@ -83,7 +85,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"export", kExportHelp, 2, {"palette", "scale", "grid", "force", "help"}},
+    {"export", kExportHelp, 2, {"palette", "scale", "grid", "transparent", "force", "help"}},
     {"import", kImportHelp, 2, {"palette", "force", "help"}},
     {"show", kShowHelp, 1, {"palette", "help"}},
 };
@@ -96,6 +98,7 @@ struct Options {
   PaletteKind palette = PaletteKind::Ega;
   bool scaleGiven = false;
   int scale = 1;
+  int transparent = -1;  // colour number, or -1
   std::vector<std::string> files;
 };
 
@@ -159,7 +162,9 @@ std::string Shown(const std::string& name) {
   return text;
 }
 
-bool TakesValue(const std::string& option) { return option == "palette" || option == "scale"; }
+bool TakesValue(const std::string& option) {
+  return option == "palette" || option == "scale" || option == "transparent";
+}
 
 // A usage error: the problem, then where to read more.
 int Usage(std::ostream& err, const Command& command, const std::string& problem) {
@@ -168,15 +173,16 @@ int Usage(std::ostream& err, const Command& command, const std::string& problem)
   return kPixconvUsage;
 }
 
-bool ParseScale(const std::string& text, int& scale) {
+// A whole number of up to three digits from lowest to highest.
+bool ParseNumber(const std::string& text, int lowest, int highest, int& number) {
   if (text.empty() || text.size() > 3) return false;
   int value = 0;
   for (const char ch : text) {
     if (ch < '0' || ch > '9') return false;
     value = value * 10 + (ch - '0');
   }
-  if (value < 1 || value > kMaxScale) return false;
-  scale = value;
+  if (value < lowest || value > highest) return false;
+  number = value;
   return true;
 }
 
@@ -238,11 +244,16 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
       options.paletteGiven = true;
     }
     if (name == "scale") {
-      if (!ParseScale(value, options.scale)) {
+      if (!ParseNumber(value, 1, kMaxScale, options.scale)) {
         code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + Shown(value) + "'");
         return false;
       }
       options.scaleGiven = true;
+    }
+    if (name == "transparent" && !ParseNumber(value, 0, 255, options.transparent)) {
+      code = Usage(err, command,
+                   "--transparent is a colour number from 0 to 255, not '" + Shown(value) + "'");
+      return false;
     }
   }
   if (options.help) return true;
@@ -332,7 +343,10 @@ int Export(const Options& options, std::ostream& out, std::ostream& err, bool ou
   const int scale = options.scaleGiven ? options.scale : options.grid ? kGridScale : 1;
   const Raster raster = RenderPicture(picture, kind, scale, options.grid);
   std::string png, error;
-  if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error))
+  const int transparent =
+      options.transparent < 0 ? -1 : ScreenIndex(static_cast<int16_t>(options.transparent), kind);
+  if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error,
+                        transparent))
     return BadInput(err, Shown(target) + ": " + error);
   if (target == "-") {
     // Standard output: the PNG alone (main reports a write that fails).

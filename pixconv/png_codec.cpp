@@ -163,7 +163,7 @@ bool DecodeRaw(ReadSource* source, RawPicture* raw) {
 }
 
 bool EncodeRaw(WriteSink* sink, png_uint_32 width, png_uint_32 height, const unsigned char* indices,
-               const png_color* palette, int paletteSize) {
+               const png_color* palette, int paletteSize, int transparent) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, OnWriteError, OnWarning);
   if (png == nullptr) {
     CopyMessage(sink->message, "not enough memory");
@@ -184,6 +184,13 @@ bool EncodeRaw(WriteSink* sink, png_uint_32 width, png_uint_32 height, const uns
   png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, paletteSize);
+  // Opacity of the entries up to the transparent one: all opaque but it.
+  png_byte alphas[256];
+  if (transparent >= 0) {
+    for (int i = 0; i < transparent; ++i) alphas[i] = 255;
+    alphas[transparent] = 0;
+    png_set_tRNS(png, info, alphas, transparent + 1, nullptr);
+  }
   png_write_info(png, info);
   png_set_packing(png);
   for (png_uint_32 y = 0; y < height; ++y) png_write_row(png, indices + static_cast<size_t>(width) * y);
@@ -472,7 +479,8 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
 }
 
 bool EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& indices,
-                      const std::vector<Rgb>& palette, std::string& png, std::string& error) {
+                      const std::vector<Rgb>& palette, std::string& png, std::string& error,
+                      int transparent) {
   if (width < 1 || height < 1 || width > static_cast<int>(kMaxSide) || height > static_cast<int>(kMaxSide) ||
       indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     error = "no picture to encode";
@@ -487,11 +495,15 @@ bool EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& indices
       error = "a pixel's colour is not in the palette";
       return false;
     }
+  if (transparent >= static_cast<int>(palette.size())) {
+    error = "the transparent colour is not in the palette";
+    return false;
+  }
   png_color colours[256];
   for (size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   WriteSink sink{nullptr, 0, 0, {}};
   const bool ok = EncodeRaw(&sink, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), indices.data(),
-                            colours, static_cast<int>(palette.size()));
+                            colours, static_cast<int>(palette.size()), transparent);
   bool done = ok;
   if (!ok) {
     error = std::string("cannot encode the PNG: ") + sink.message;

@@ -29,7 +29,9 @@ bool ReadPngSize(const std::string& bytes, int& width, int& height, std::string&
 bool DecodePng(const std::string& bytes, PngImage& image, std::string& error);
 
 // Encodes a palette PNG of width x height pixels; each entry of indices
-// (row by row) is an index into palette (1 to 256 colours). False, with a
+// (row by row) is an index into palette (1 to 256 colours). The palette
+// entry transparent, when not -1, is written fully transparent. False, with a
 // message, when the picture cannot be encoded.
 bool EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& indices,
-                      const std::vector<Rgb>& palette, std::string& png, std::string& error);
+                      const std::vector<Rgb>& palette, std::string& png, std::string& error,
+                      int transparent = -1);

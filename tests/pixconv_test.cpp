@@ -323,6 +323,43 @@ TEST_F(PixconvFiles, TransparencyIsLaidOverBlackAndGreyIsRead) {
   EXPECT_EQ(ReadFile(dir / "B.PIX"), Pix(2, 1, {8, 7}));
 }
 
+// Every pixel of a PNG as RGBA, alpha kept.
+std::vector<uint32_t> RgbaPixels(const std::string& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  EXPECT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0);
+  std::vector<uint32_t> pixels;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+    pixels.push_back(uint32_t{bytes[i]} << 24 | uint32_t{bytes[i + 1]} << 16 | uint32_t{bytes[i + 2]} << 8 |
+                     bytes[i + 3]);
+  return pixels;
+}
+
+TEST_F(PixconvFiles, TransparentColourIsTheOnlyOneSeeThrough) {
+  const auto& ega = EgaPalette();
+  // In 256 colours 16 is black too, and stays opaque.
+  WriteFile(dir / "A.PIX", Pix(3, 1, {0, 4, 16}));
+  Result r = Pixconv({"export", Path("A.PIX"), Path("a.png"), "--transparent", "0"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(RgbaPixels(ReadFile(dir / "a.png")),
+            (std::vector<uint32_t>{Rgba(ega[0], 0), Rgba(ega[4]), Rgba(ega[0])}));
+  // The number as the screen shows it: 20 in 16 colours is 4.
+  WriteFile(dir / "B.PIX", Pix(2, 1, {4, 1}));
+  r = Pixconv({"export", Path("B.PIX"), Path("b.png"), "--transparent=20", "--palette", "ega", "--scale", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(RgbaPixels(ReadFile(dir / "b.png")),
+            (std::vector<uint32_t>{Rgba(ega[4], 0), Rgba(ega[4], 0), Rgba(ega[1]), Rgba(ega[1]),
+                                   Rgba(ega[4], 0), Rgba(ega[4], 0), Rgba(ega[1]), Rgba(ega[1])}));
+  // Transparent black comes back as colour 0.
+  WriteFile(dir / "C.PIX", Pix(2, 1, {0, 14}));
+  ASSERT_EQ(Pixconv({"export", Path("C.PIX"), Path("c.png"), "--transparent", "0"}).code, 0);
+  ASSERT_EQ(Pixconv({"import", Path("c.png"), Path("BACK.PIX")}).code, 0);
+  EXPECT_EQ(ReadFile(dir / "BACK.PIX"), ReadFile(dir / "C.PIX"));
+}
+
 TEST(PixconvNearest, TiesGoToTheLowestNumber) {
   const std::vector<Rgb> palette = PaletteColours(PaletteKind::Vga);
   // Colour 16 is black like colour 0, and the unused top entries are too.
@@ -1049,6 +1086,10 @@ TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {
       {"export", "A.PIX", "a.png", "--grid=yes"},
       {"export", "A.PIX", "a.png", "--colour"},
       {"export", "A.PIX", "a.png", "-g"},
+      {"export", "A.PIX", "a.png", "--transparent", "256"},
+      {"export", "A.PIX", "a.png", "--transparent", "x"},
+      {"export", "A.PIX", "a.png", "--transparent"},
+      {"import", "a.png", "A.PIX", "--transparent", "0"},
       {"import", "a.png", "A.PIX", "--grid"},
       {"import", "a.png", "A.PIX", "--scale", "2"},
       {"show"},
