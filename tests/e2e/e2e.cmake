@@ -3,7 +3,8 @@
 #
 # A window case is one line:
 #   pixed_e2e_window_case(NAME PROGRAM MODE "XDOTOOL KEYS" "KEY SCRIPT" [break])
-# PROGRAM: pixed, or probe (shows every colour and draws the code of each
+# PROGRAM: pixed, pixed-file (pixed MODE pictures/START.PIX, a small picture
+# the case writes), or probe (shows every colour and draws the code of each
 # character read). XDOTOOL KEYS: blank-separated xdotool key names typed into
 # the window ("" for none); KEY SCRIPT: the same keys for the headless device
 # (see ParseKeyScript). The window, scaled back down, must match the headless
@@ -72,6 +73,10 @@ pixed_e2e_window_case(ega_save_clear_load pixed ega
   "Down Down Down Return plus space Right plus space Down plus space Escape Up Up Return p i c Return Down Return Up Up Return p i c Return"
   "{Down}{Down}{Down}{Enter}+ {Right}+ {Down}+ {Esc}{Up}{Up}{Enter}pic{Enter}{Down}{Enter}{Up}{Up}{Enter}pic{Enter}"
   file:pic.PIX)
+# A picture named on the command line: opened at start-up, saved under
+# another name beside itself.
+pixed_e2e_window_case(v2_open_file pixed-file v2 "Down Return c o p y Return" "{Down}{Enter}copy{Enter}"
+  file:pictures/copy.PIX)
 # The palettes, and characters typed into the window as ReadKeyChar returns them.
 pixed_e2e_window_case(probe_ega_keys probe ega
   "a shift+h plus minus KP_Add KP_Subtract space F1 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete alt+b alt+x Return Escape BackSpace Tab KP_Up KP_Down"

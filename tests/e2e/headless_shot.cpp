@@ -1,7 +1,8 @@
-// pixed_headless_shot [--probe] MODE KEYSCRIPT OUT.ppm
+// pixed_headless_shot [--probe] MODE KEYSCRIPT OUT.ppm [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
-// first word ("-" for none) and the key script (see ParseKeyScript), and
+// first word ("-" for none), the further words after it, and the key script
+// (see ParseKeyScript), and
 // writes the screen it waits with, or ends with, as a binary PPM in the
 // mode's palette: what the real window must show after the same keys.
 #include <cstdio>
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     probe = true;
     first = 2;
   }
-  if (argc - first != 3) {
-    std::fprintf(stderr, "usage: %s [--probe] MODE KEYSCRIPT OUT.ppm\n", argv[0]);
+  if (argc - first < 3) {
+    std::fprintf(stderr, "usage: %s [--probe] MODE KEYSCRIPT OUT.ppm [WORD...]\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[first];
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   SetDevice(&device);
   std::vector<const char*> words{"pixed"};
   if (mode != "-") words.push_back(mode.c_str());
+  for (int i = first + 3; i < argc; ++i) words.push_back(argv[i]);
   words.push_back(nullptr);
   const int count = static_cast<int>(words.size()) - 1;
   try {

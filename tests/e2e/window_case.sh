@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One end-to-end case in a real window under Xvfb:
 #   window_case.sh BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]
-# PROGRAM is "pixed" or "probe" (the window probe: the palette and the code
-# of every character read). Starts PROGRAM MODE on a private Xvfb, checks
+# PROGRAM is "pixed", "pixed-file" (pixed MODE pictures/START.PIX, a small
+# picture written for the case) or "probe" (the window probe: the palette
+# and the code of every character read). Starts PROGRAM MODE on a private Xvfb, checks
 # that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
 # key names, blank-separated; may be empty), and compares the window, scaled
 # back down, pixel for pixel with the headless device's screen after
@@ -20,14 +21,26 @@ require_commands xdotool xwd convert compare timeout
 
 height=$(mode_height "$mode")
 scale=$(expected_scale "$height")
+picture=()
 case "$program" in
   pixed) run=("$bin/pixed" "$mode") shot=("$bin/pixed_headless_shot" "$mode") ;;
+  pixed-file)
+    # Started with a picture in a folder of its own, on both sides.
+    picture=(pictures/START.PIX)
+    run=("$bin/pixed" "$mode" "${picture[@]}") shot=("$bin/pixed_headless_shot" "$mode") ;;
   probe) run=("$bin/pixed_e2e_probe" "$mode") shot=("$bin/pixed_headless_shot" --probe "$mode") ;;
-  *) fail "PROGRAM must be pixed or probe, not '$program'" ;;
+  *) fail "PROGRAM must be pixed, pixed-file or probe, not '$program'" ;;
 esac
 
 start_xvfb
 mkdir -p "$E2E_TMP/work" "$out"
+if [ ${#picture[@]} -gt 0 ]; then
+  # A 4 x 3 picture with colours of both palettes, and CR LF line ends.
+  for side in work headless; do
+    mkdir -p "$E2E_TMP/$side/pictures"
+    printf '%s\r\n' 4 3 1 2 3 4 14 0 15 200 9 10 11 12 >"$E2E_TMP/$side/${picture[0]}"
+  done
+fi
 (cd "$E2E_TMP/work" && exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1) &
 pid=$!
 E2E_PIDS+=("$pid")
@@ -43,7 +56,8 @@ if [ -n "$xkeys" ]; then
 fi
 
 mkdir -p "$E2E_TMP/headless"
-(cd "$E2E_TMP/headless" && "${shot[@]}" "$script" "$E2E_TMP/expected.ppm") || fail "the headless run failed"
+(cd "$E2E_TMP/headless" && "${shot[@]}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}") ||
+  fail "the headless run failed"
 
 # The program may still be drawing: compare until the screens agree or time
 # runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
