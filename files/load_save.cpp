@@ -96,26 +96,29 @@ bool StorePicture(const std::string& name, FileFailure& failure) {
   return FinishSafeWrite(save, editor.pixFile->bytes, failure);
 }
 
-// A path's last part, with trailing slashes ignored.
-std::string LastPart(const std::string& path) {
-  const size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return path.empty() ? "" : "/";
-  const size_t slash = path.rfind('/', end);
-  return path.substr(slash == std::string::npos ? 0 : slash + 1,
-                     slash == std::string::npos ? end + 1 : end - slash);
+// Where a path's last part starts and ends (one past it), trailing slashes
+// ignored; a path of slashes alone is its own last part.
+struct LastPart {
+  size_t begin = 0;
+  size_t end = 0;
+};
+LastPart FindLastPart(const std::string& path) {
+  const size_t last = path.find_last_not_of('/');
+  if (last == std::string::npos) return {0, path.empty() ? 0 : size_t{1}};
+  const size_t slash = path.rfind('/', last);
+  return {slash == std::string::npos ? 0 : slash + 1, last + 1};
 }
 
 }  // namespace
 
 std::string PictureFolderOf(const std::string& path) {
-  const size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return path.empty() ? "" : "/";
-  const size_t slash = path.rfind('/', end);
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  if (!path.empty() && path.find_first_not_of('/') == std::string::npos) return "/";
+  return path.substr(0, FindLastPart(path).begin);
 }
 
 std::string PanelNameOf(const std::string& path) {
-  std::string name = LastPart(path);
+  const LastPart part = FindLastPart(path);
+  std::string name = path.substr(part.begin, part.end - part.begin);
   if (name.size() > 4) {
     std::string ending = name.substr(name.size() - 4);
     for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
