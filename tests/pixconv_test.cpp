@@ -25,6 +25,7 @@
 #include "pixconv/png_codec.h"
 #include "platform/palette.h"
 #include "tests/harness.h"
+#include "tests/injected_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +109,6 @@ uint32_t Rgba(Rgb c, uint8_t alpha = 255) {
 
 class PixconvFiles : public testing::Test {
  protected:
-  void TearDown() override { ClearFileFaults(); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   TempDir dir;
 };
@@ -795,23 +795,26 @@ TEST_F(PixconvFiles, FailedWritesLeaveNothingBehind) {
   WriteFile(dir / "OLD.PIX", "old");
   struct Case {
     std::vector<std::string> args;
-    FileOp op;
+    Call call;
     int error;
     std::string message;
   };
   const Case cases[] = {
-      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Write, ENOSPC, "cannot write " + Path("a.png") + ": Disk full"},
-      {{"import", Path("in.png"), Path("B.PIX")}, FileOp::Write, ENOSPC, "cannot write " + Path("B.PIX") + ": Disk full"},
-      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Sync, EIO, "cannot write " + Path("OLD.PIX") + ": Device error"},
-      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Rename, EACCES, "cannot write " + Path("OLD.PIX") + ": Access denied"},
-      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Create, EROFS, "cannot write " + Path("a.png") + ": Access denied"},
+      {{"export", Path("A.PIX"), Path("a.png")}, Call::Write, ENOSPC, "cannot write " + Path("a.png") + ": Disk full"},
+      {{"import", Path("in.png"), Path("B.PIX")}, Call::Write, ENOSPC, "cannot write " + Path("B.PIX") + ": Disk full"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, Call::Sync, EIO, "cannot write " + Path("OLD.PIX") + ": Device error"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, Call::Rename, EACCES, "cannot write " + Path("OLD.PIX") + ": Access denied"},
+      {{"export", Path("A.PIX"), Path("a.png")}, Call::Create, EROFS, "cannot write " + Path("a.png") + ": Access denied"},
   };
   const auto before = Listing(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    FailNextFileOp(c.op, c.error);
-    const Result r = Pixconv(c.args);
-    ClearFileFaults();
+    Result r;
+    {
+      InjectedFaults faults;
+      faults.Fail(c.call, c.error);
+      r = Pixconv(c.args);
+    }
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pixconv: " + c.message + "\n");
     EXPECT_EQ(Listing(dir.path()), before);

@@ -1,0 +1,75 @@
+// Faults of the file system for the file layer's tests: while an
+// InjectedFaults lives, the layer's system calls go through it. Every call is
+// counted by kind; a kind armed with Fail gives its error instead of the real
+// call. The real calls come back when it goes.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <ostream>
+
+#include "files/system_calls.h"
+
+// Kinds of calls. Open is an open without O_CREAT, Create one with it.
+enum class Call {
+  Open,
+  Create,
+  Read,
+  Write,
+  Sync,
+  Truncate,
+  Close,
+  Fstat,
+  Fchown,
+  Fchmod,
+  Rename,
+  RenameNoReplace,
+  Link,
+  Unlink,
+  Count
+};
+const char* CallName(Call call);
+inline std::ostream& operator<<(std::ostream& os, Call call) { return os << CallName(call); }
+
+class InjectedFaults {
+ public:
+  InjectedFaults();
+  ~InjectedFaults();
+  InjectedFaults(const InjectedFaults&) = delete;
+  InjectedFaults& operator=(const InjectedFaults&) = delete;
+
+  // The call of that kind after the next `skip` ones fails with error. A
+  // failing write puts half of what it was given on the disk first, as a
+  // disk that fills up does (the write before the error comes back short).
+  // A failing close still closes.
+  void Fail(Call call, int error, int skip = 0);
+  // Calls of that kind made so far (failed ones included).
+  int Count(Call call) const { return counts_[Index(call)]; }
+
+  // Stand-ins for a file that behaves strangely: when set, they are called
+  // in place of the real read and fstat (after the faults are looked at).
+  std::function<ssize_t(int fd, void* buffer, size_t count)> read;
+  std::function<int(int fd, struct stat* status)> fstat;
+
+  // The one that lives now, if any.
+  static InjectedFaults* current;
+
+ private:
+  struct Armed {
+    int error = 0;  // 0: none
+    int skip = 0;
+  };
+  static size_t Index(Call call) { return static_cast<size_t>(call); }
+  // Counts the call; the errno it is to fail with, or 0.
+  int Take(Call call);
+  friend struct FaultyCalls;
+
+  SystemCalls saved_;
+  std::array<Armed, static_cast<size_t>(Call::Count)> armed_{};
+  std::array<int, static_cast<size_t>(Call::Count)> counts_{};
+  bool writeCutShort_ = false;  // the armed write has put its half on the disk
+};
