@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -215,6 +214,26 @@ bool FollowLinks(const std::string& name, std::string& target, FileFailure& fail
   }
 }
 
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Gives the file temp the name target only where nothing has that name, as
+// one step: renameat2, or else a second name for the file (link never puts
+// one over another) and the temporary name taken away. On a file system that
+// can do neither, a look just before the rename is all there is. 0 or the
+// errno (EEXIST when target exists).
+int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (systemCalls.renameNoReplace(temp.c_str(), target.c_str()) == 0) return 0;
+  if (!Unsupported(errno)) return errno;
+  if (systemCalls.link(temp.c_str(), target.c_str()) == 0) {
+    systemCalls.unlink(temp.c_str());
+    return 0;
+  }
+  if (!Unsupported(errno) && errno != EPERM) return errno;
+  struct stat st {};
+  if (systemCalls.lstat(target.c_str(), &st) == 0) return EEXIST;
+  return systemCalls.rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 std::string TempStem(const std::string& base) {
@@ -246,23 +265,25 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
     error = EFBIG;
   }
   // The size is only a hint: a file can grow while it is read, and many a
-  // file of the system says 0 and holds more. One byte past the limit tells
-  // that the file is too large.
+  // file of the system says 0 and holds more. The reading stops at the first
+  // chunk that would take the text past the limit.
   constexpr size_t kLimit = static_cast<size_t>(kLargestFileToRead);
   try {
     if (error == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[65536];
     while (error == 0) {
-      const size_t room = kLimit + 1 - bytes.size();
-      const ssize_t n = systemCalls.read(fd, chunk, std::min(sizeof chunk, room));
+      const ssize_t n = systemCalls.read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = errno;
         break;
       }
       if (n == 0) break;
+      if (static_cast<size_t>(n) > kLimit - bytes.size()) {
+        error = EFBIG;
+        break;
+      }
       bytes.append(chunk, static_cast<size_t>(n));
-      if (bytes.size() > kLimit) error = EFBIG;
     }
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
@@ -374,16 +395,7 @@ bool SafeWrite::CommitByRename(const std::string& bytes, FileFailure& failure) {
   if (error == 0 && mode_ == SaveMode::Replace) {
     if (systemCalls.rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
   } else if (error == 0) {
-    // Atomically only where nothing is: renameat2, or else a second name
-    // for the new file (which link refuses to put over another) and the
-    // temporary name taken away.
-    if (systemCalls.renameNoReplace(temp_.c_str(), target_.c_str()) != 0) {
-      error = errno;
-      if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-        error = systemCalls.link(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-        if (error == 0) systemCalls.unlink(temp_.c_str());
-      }
-    }
+    error = PlaceWithoutReplacing(temp_, target_);
   }
   if (error != 0) {
     Abandon();

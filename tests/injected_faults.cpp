@@ -18,15 +18,12 @@ const char* CallName(Call call) {
 }
 
 int InjectedFaults::Take(Call call) {
-  ++counts_[Index(call)];
-  Armed& armed = armed_[Index(call)];
-  if (armed.error == 0) return 0;
-  if (armed.skip > 0) {
-    --armed.skip;
-    return 0;
-  }
-  const int error = armed.error;
-  armed = {};
+  const int number = ++counts_[Index(call)];
+  auto& armed = armed_[Index(call)];
+  const auto it = armed.find(number);
+  if (it == armed.end()) return 0;
+  const int error = it->second.error;
+  armed.erase(it);
   return error;
 }
 
@@ -52,14 +49,17 @@ struct FaultyCalls {
   }
   static ssize_t Write(int fd, const void* buffer, size_t count) {
     InjectedFaults& f = F();
-    const InjectedFaults::Armed& armed = f.armed_[InjectedFaults::Index(Call::Write)];
-    if (armed.error != 0 && armed.skip == 0 && count > 1 && !f.writeCutShort_) {
+    auto& armed = f.armed_[InjectedFaults::Index(Call::Write)];
+    const int number = f.Count(Call::Write) + 1;
+    if (const auto it = armed.find(number); it != armed.end() && !it->second.cutShort && count > 1) {
+      // Half of it now; the next write fails.
+      const int error = it->second.error;
+      armed.erase(it);
+      armed[number + 1] = {error, true};
       ++f.counts_[InjectedFaults::Index(Call::Write)];
-      f.writeCutShort_ = true;
       return Real().write(fd, buffer, count / 2);
     }
     if (const int error = f.Take(Call::Write)) {
-      f.writeCutShort_ = false;
       errno = error;
       return -1;
     }
@@ -130,4 +130,6 @@ InjectedFaults::~InjectedFaults() {
   current = nullptr;
 }
 
-void InjectedFaults::Fail(Call call, int error, int skip) { armed_[Index(call)] = {error, skip}; }
+void InjectedFaults::Fail(Call call, int error, int skip) {
+  armed_[Index(call)][Count(call) + skip + 1] = {error, false};
+}

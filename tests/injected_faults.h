@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <ostream>
 
 #include "files/system_calls.h"
@@ -42,10 +43,10 @@ class InjectedFaults {
   InjectedFaults(const InjectedFaults&) = delete;
   InjectedFaults& operator=(const InjectedFaults&) = delete;
 
-  // The call of that kind after the next `skip` ones fails with error. A
-  // failing write puts half of what it was given on the disk first, as a
-  // disk that fills up does (the write before the error comes back short).
-  // A failing close still closes.
+  // The call of that kind after the next `skip` ones fails with error; more
+  // than one call may be armed. A failing write puts half of what it was
+  // given on the disk first, as a disk that fills up does: that write comes
+  // back short, and the next one fails. A failing close still closes.
   void Fail(Call call, int error, int skip = 0);
   // Calls of that kind made so far (failed ones included).
   int Count(Call call) const { return counts_[Index(call)]; }
@@ -60,8 +61,8 @@ class InjectedFaults {
 
  private:
   struct Armed {
-    int error = 0;  // 0: none
-    int skip = 0;
+    int error = 0;
+    bool cutShort = false;  // a write: its half is on the disk already
   };
   static size_t Index(Call call) { return static_cast<size_t>(call); }
   // Counts the call; the errno it is to fail with, or 0.
@@ -69,7 +70,7 @@ class InjectedFaults {
   friend struct FaultyCalls;
 
   SystemCalls saved_;
-  std::array<Armed, static_cast<size_t>(Call::Count)> armed_{};
+  // For each kind: the number of the call (counted from 1) that fails.
+  std::array<std::map<int, Armed>, static_cast<size_t>(Call::Count)> armed_{};
   std::array<int, static_cast<size_t>(Call::Count)> counts_{};
-  bool writeCutShort_ = false;  // the armed write has put its half on the disk
 };
