@@ -277,6 +277,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "open/L.PIX", {}, "T.PIX"}),
     [](const testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
 
+// The same rule for a saver without privileges, among three users: root
+// owns the shared directory, another user plants a link there, nobody saves
+// through it. A link of the directory's owner is followed.
+TEST(SharedDirectoryLinks, AsRootPlantedForNobodyToSaveThrough) {
+  if (!Root()) GTEST_SKIP() << "only root plants links of other users";
+  constexpr uid_t kAnother = 4242;
+  TempDir temp;
+  ASSERT_EQ(chmod(temp.path().c_str(), 0755), 0);
+  const fs::path shared = SharedDirectory(temp.path(), 0);
+  const fs::path file = temp / "T.PIX";
+  Write(file, "old");
+  ASSERT_EQ(chown(file.c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(chown(temp.path().c_str(), kNobody, kNogroup), 0);  // nobody may write beside T.PIX
+  Link(file.string(), shared / "ANOTHER.PIX", kAnother);
+  Link(file.string(), shared / "ROOT.PIX", 0);
+  struct Case {
+    const char* link;
+    int code;  // of the failure, 0: saved
+  };
+  for (const Case c : {Case{"ANOTHER.PIX", kAccessDenied}, Case{"ROOT.PIX", 0}}) {
+    SCOPED_TRACE(c.link);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(100);
+      FileFailure failure;
+      _exit(Save((shared / c.link).string(), c.link, failure) ? 0 : failure.code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_TRUE(fs::is_symlink(shared / c.link));
+  }
+  EXPECT_EQ(Bytes(file), "ROOT.PIX");
+}
+
 // ---- The owner of a replaced file --------------------------------------------
 
 TEST(ReplacedFile, AsRootKeepsItsOwnerAndGroupWhereTheSaverMaySetThem) {

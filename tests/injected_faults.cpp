@@ -18,6 +18,7 @@ const char* CallName(Call call) {
 }
 
 int InjectedFaults::Take(Call call) {
+  if (before) before(call);
   const int number = ++counts_[Index(call)];
   auto& armed = armed_[Index(call)];
   const auto it = armed.find(number);
@@ -52,6 +53,7 @@ struct FaultyCalls {
     auto& armed = f.armed_[InjectedFaults::Index(Call::Write)];
     const int number = f.Count(Call::Write) + 1;
     if (const auto it = armed.find(number); it != armed.end() && !it->second.cutShort && count > 1) {
+      if (f.before) f.before(Call::Write);
       // Half of it now; the next write fails.
       const int error = it->second.error;
       armed.erase(it);

@@ -56,6 +56,10 @@ class InjectedFaults {
   std::function<ssize_t(int fd, void* buffer, size_t count)> read;
   std::function<int(int fd, struct stat* status)> fstat;
 
+  // Called before every call, with its kind: a test does here what another
+  // process might do in the meantime.
+  std::function<void(Call call)> before;
+
   // The one that lives now, if any.
   static InjectedFaults* current;
 

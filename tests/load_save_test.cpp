@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -370,6 +371,18 @@ TEST(Messages, PlainWordsAndTheCode) {
   EXPECT_EQ(FileErrorText(FailureFromErrno(EINVAL)), "Invalid file name (error 22)");
   EXPECT_EQ(FileErrorText(OutOfMemoryFailure()), "Not enough memory (error 203)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(EXDEV)), "File error (error 18)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EFBIG)), "File too large (error 27)");
+  EXPECT_EQ(FileErrorText(DanglingLinkFailure()), "Link points nowhere (error 2)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(ELOOP)), "Links form a loop (error 40)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EEXIST)), "File exists (error 17)");
+}
+
+// The messages of saves through links fit whole into both panels.
+TEST(Messages, LinkMessagesFitThePanels) {
+  Session session;
+  for (const PanelKind kind : {LoadPanel, SavePanel})
+    for (const FileFailure& failure : {DanglingLinkFailure(), FailureFromErrno(ELOOP), FailureFromErrno(EFBIG)})
+      EXPECT_EQ(FitFileError(kind, failure).text, FileErrorText(failure));
 }
 
 // --- What a command leaves behind ------------------------------------------
@@ -521,7 +534,26 @@ INSTANTIATE_TEST_SUITE_P(
                   NotPlainFileFailure()},
         FaultCase{"SaveRenameFails", true, "OLD{Enter}",
                   Arm(Call::Rename, EBUSY),
-                  FailureFromErrno(EBUSY)}),
+                  FailureFromErrno(EBUSY)},
+        // Saving through a link that leads nowhere does not put a file in
+        // the link's place.
+        FaultCase{"SaveThroughADanglingLink", true, "DL{Enter}",
+                  [](const fs::path& d) { fs::create_symlink("NOWHERE.PIX", d / "DL.PIX"); },
+                  DanglingLinkFailure()},
+        FaultCase{"LoadAFileThatGrowsWithoutEnd", false, "OLD{Enter}",
+                  [](const fs::path&) {
+                    // Without end, but for twice the limit: a reader
+                    // without the bound fails here rather than running out
+                    // of memory.
+                    InjectedFaults::current->read = [given = 0LL](int, void* buffer, size_t count) mutable
+                        -> ssize_t {
+                      if (given > 2 * kLargestFileToRead) return 0;
+                      std::memset(buffer, '1', count);
+                      given += static_cast<long long>(count);
+                      return static_cast<ssize_t>(count);
+                    };
+                  },
+                  FailureFromErrno(EFBIG)}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
 TEST(Commands, GoOnAfterAFailure) {

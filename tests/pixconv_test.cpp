@@ -388,6 +388,53 @@ TEST_F(PixconvFiles, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"A.PIX", "OLD.PIX", "in.png", "old.png"}));
 }
 
+// Without --force, a file that appears while pixconv works is not replaced
+// either: the new file is put in place only where nothing is.
+TEST_F(PixconvFiles, AFileThatAppearsMeanwhileIsKeptWithoutForce) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {3}));
+  WriteFile(dir / "in.png", DirectPng(1, 1, {Rgba(EgaPalette()[5])}, PNG_FORMAT_RGB));
+  const std::vector<std::vector<std::string>> commands = {{"export", Path("A.PIX"), Path("new.png")},
+                                                          {"import", Path("in.png"), Path("NEW.PIX")}};
+  for (const auto& args : commands) {
+    const std::string target = args[2];
+    Result r;
+    {
+      InjectedFaults faults;
+      faults.before = [&](Call call) {
+        if (call == Call::RenameNoReplace) WriteFile(target, "theirs");
+      };
+      r = Pixconv(args);
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + target + " exists; add --force to replace it\n");
+    EXPECT_EQ(ReadFile(target), "theirs");
+  }
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"A.PIX", "NEW.PIX", "in.png", "new.png"}));
+}
+
+// Names up to the longest a directory holds: the temporary file's name is
+// shortened to fit.
+TEST_F(PixconvFiles, WritesTheLongestNames) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {3}));
+  for (const size_t length : {236u, 255u}) {
+    const std::string target = Path(std::string(length - 4, 'n') + ".png");
+    Result r = Pixconv({"export", Path("A.PIX"), target});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = Pixconv({"export", Path("A.PIX"), target, "--force"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Decoded(ReadFile(target)).width, 1);
+  }
+  EXPECT_EQ(Listing(dir.path()).size(), 3u);
+}
+
+// A file of the system that says it is empty and holds far more.
+TEST_F(PixconvFiles, ShowStopsAtTheLimit) {
+  const Result r = Pixconv({"show", "/proc/self/pagemap"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "pixconv: cannot read /proc/self/pagemap: File too large\n");
+  EXPECT_EQ(r.out, "");
+}
+
 // ---- Bad input: one line, exit code 1, nothing written ------------------------
 
 struct BadCase {
