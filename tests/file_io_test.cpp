@@ -1,7 +1,7 @@
-// The file layer on its own: reads that stop at the limit whatever the file
-// says, saves through symbolic links, the owner of a replaced file, files
-// with more than one name, temporary files left by killed saves, saves that
-// must not replace, and long names.
+// The file layer on its own: saves given up, reads that stop at the limit
+// whatever the file says, saves through symbolic links, the owner of a
+// replaced file, files with more than one name, temporary files left by
+// killed saves, saves that must not replace, and long names.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "files/file_errors.h"
@@ -70,6 +70,32 @@ struct stat Status(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
+}
+
+// ---- A save that is not committed ------------------------------------------
+
+// Given up when it goes, by a return or by an exception (the program
+// ending): the temporary file or the backup goes, the file is as it was.
+TEST(UncommittedSave, LeavesNothingBehind) {
+  TempDir dir;
+  Write(dir / "OLD.PIX", "old");
+  Write(dir / "TWO.PIX", "two");
+  fs::create_hard_link(dir / "TWO.PIX", dir / "TWO-AGAIN.PIX");
+  for (const char* name : {"OLD.PIX", "TWO.PIX", "NEW.PIX"})
+    for (const bool thrown : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (thrown ? ", thrown" : ", returned"));
+      try {
+        SafeWrite save;
+        FileFailure failure;
+        ASSERT_TRUE(save.Begin((dir / name).string(), SaveMode::Replace, failure)) << FileErrorText(failure);
+        EXPECT_EQ(Hidden(dir.path()).size(), 1u);
+        if (thrown) throw std::runtime_error("the program ends");
+      } catch (const std::runtime_error&) {
+      }
+      EXPECT_TRUE(Hidden(dir.path()).empty());
+      EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
+                                      {"OLD.PIX", "old"}, {"TWO.PIX", "two"}, {"TWO-AGAIN.PIX", "two"}}));
+    }
 }
 
 // ---- Reads without a bound --------------------------------------------------
