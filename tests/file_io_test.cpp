@@ -210,6 +210,9 @@ void Link(const std::string& to, const fs::path& link, uid_t owner = geteuid()) 
   }
 }
 
+// No failure: the save goes through.
+const FileFailure kGoesThrough{0, ""};
+
 struct LinkCase {
   const char* name;
   bool asRoot;  // plants links of another user
@@ -253,15 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                    Link("T.PIX", d / "L2.PIX");
                    Link("L2.PIX", d / "L.PIX");
                  },
-                 "L.PIX", {}, "T.PIX"},
+                 "L.PIX", kGoesThrough, "T.PIX"},
         LinkCase{"RelativeToTheLinksDirectory", false,
                  [](const fs::path& d) {
                    fs::create_directory(d / "sub");
                    Link("../T.PIX", d / "sub" / "L.PIX");
                  },
-                 "sub/L.PIX", {}, "T.PIX"},
+                 "sub/L.PIX", kGoesThrough, "T.PIX"},
         LinkCase{"AbsoluteLink", false, [](const fs::path& d) { Link((d / "T.PIX").string(), d / "L.PIX"); },
-                 "L.PIX", {}, "T.PIX"},
+                 "L.PIX", kGoesThrough, "T.PIX"},
         LinkCase{"DanglingLink", false, [](const fs::path& d) { Link("NOWHERE.PIX", d / "L.PIX"); }, "L.PIX",
                  DanglingLinkFailure(), ""},
         LinkCase{"LinkIntoAMissingDirectory", false,
@@ -277,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         // In a sticky directory that everyone may write: a link of the saver.
         LinkCase{"OwnLinkInASharedDirectory", false,
                  [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, geteuid()) / "L.PIX"); },
-                 "shared/L.PIX", {}, "T.PIX"},
+                 "shared/L.PIX", kGoesThrough, "T.PIX"},
         // A link another user planted there is not followed.
         LinkCase{"AsRootOthersLinkInASharedDirectory", true,
                  [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, geteuid()) / "L.PIX", kNobody); },
@@ -292,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A link of the directory's owner is followed.
         LinkCase{"AsRootDirectoryOwnersLink", true,
                  [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, kNobody) / "L.PIX", kNobody); },
-                 "shared/L.PIX", {}, "T.PIX"},
+                 "shared/L.PIX", kGoesThrough, "T.PIX"},
         // Without the sticky bit the rule does not apply.
         LinkCase{"AsRootOthersLinkInAPlainDirectory", true,
                  [](const fs::path& d) {
@@ -300,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_EQ(chmod((d / "open").c_str(), 0777), 0);
                    Link("../T.PIX", d / "open" / "L.PIX", kNobody);
                  },
-                 "open/L.PIX", {}, "T.PIX"}),
+                 "open/L.PIX", kGoesThrough, "T.PIX"}),
     [](const testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
 
 // The same rule for a saver without privileges, among three users: root
@@ -443,7 +446,7 @@ TEST_P(HardLinkedFile, IsWrittenInPlaceAndNothingIsLost) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HardLinkedFile,
     testing::Values(
-        HardLinkCase{"NoFault", {}, {}},
+        HardLinkCase{"NoFault", {}, kGoesThrough},
         HardLinkCase{"OpeningTheFile", {{Call::Open, 0, EACCES}}, FailureFromErrno(EACCES)},
         HardLinkCase{"CreatingTheBackup", {{Call::Create, 0, ENOSPC}}, FailureFromErrno(ENOSPC)},
         HardLinkCase{"OpeningTheFileToCopyIt", {{Call::Open, 1, EMFILE}}, FailureFromErrno(EMFILE)},
@@ -456,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         HardLinkCase{"FlushingTheFile", {{Call::Sync, 1, EIO}}, FailureFromErrno(EIO)},
         HardLinkCase{"ClosingTheFile", {{Call::Close, 2, ENOSPC}}, FailureFromErrno(ENOSPC)},
         // The save is done; the old picture stays beside it.
-        HardLinkCase{"RemovingTheBackup", {{Call::Unlink, 0, EBUSY}}, {}, true},
+        HardLinkCase{"RemovingTheBackup", {{Call::Unlink, 0, EBUSY}}, kGoesThrough, true},
         // The file cannot be written, and the old content cannot be put back
         // either: the backup stays.
         HardLinkCase{"WritingTheFileAndRestoringIt", {{Call::Write, 1, ENOSPC}, {Call::Open, 2, EIO}},
