@@ -528,6 +528,32 @@ TEST(Leftovers, ASaveRemovesThoseOfItsNameWhoseProcessIsGone) {
   EXPECT_FALSE(fs::exists(dir / ("." + TempStem(longName) + "." + dead + "-19.tmp")));
 }
 
+// A save killed half-way, for real: its temporary file goes with the next
+// save of that name.
+TEST(Leftovers, AKilledSavesFileGoesWithTheNextSave) {
+  TempDir dir;
+  const fs::path file = dir / "OLD.PIX";
+  Write(file, "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    SafeWrite save;
+    FileFailure failure;
+    if (save.Begin(file.string(), SaveMode::Replace, failure)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Hidden(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].substr(0, 9 + std::to_string(child).size()), ".OLD.PIX." + std::to_string(child));
+  EXPECT_EQ(Bytes(file), "old");
+  FileFailure failure;
+  ASSERT_TRUE(Save(file.string(), "new", failure)) << FileErrorText(failure);
+  EXPECT_TRUE(Hidden(dir.path()).empty());
+  EXPECT_EQ(Bytes(file), "new");
+}
+
 // ---- Saves that must not replace ---------------------------------------------
 
 struct NoReplaceCase {
