@@ -422,9 +422,12 @@ bool SafeWrite::CommitInPlace(const std::string& bytes, FileFailure& failure) {
   if (error != 0) {
     // The old content back from the backup; if even that fails, the backup
     // stays beside the file, the one good copy.
-    int restored = Open(target_, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+    const int restored = Open(target_, O_WRONLY | O_TRUNC | O_NOFOLLOW);
     int restoreError = restored < 0 ? errno : CopyInto(temp_, restored);
-    if (restored >= 0 && Close(restored) != 0 && restoreError == 0) restoreError = EIO;
+    if (restored >= 0) {
+      const int closeRestored = Close(restored);
+      if (restoreError == 0) restoreError = closeRestored;
+    }
     if (restoreError != 0) temp_.clear();
     Abandon();
     return Fail(failure, error);

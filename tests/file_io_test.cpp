@@ -465,6 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
         HardLinkCase{"WritingTheFileAndRestoringIt", {{Call::Write, 1, ENOSPC}, {Call::Open, 2, EIO}},
                      FailureFromErrno(ENOSPC), true},
         HardLinkCase{"WritingTheFileAndRestoringItsContent", {{Call::Write, 1, ENOSPC}, {Call::Read, 2, EIO}},
+                     FailureFromErrno(ENOSPC), true},
+        HardLinkCase{"WritingTheFileAndClosingItRestored", {{Call::Write, 1, ENOSPC}, {Call::Close, 4, EIO}},
                      FailureFromErrno(ENOSPC), true}),
     [](const testing::TestParamInfo<HardLinkCase>& p) { return std::string(p.param.name); });
 
