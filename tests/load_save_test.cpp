@@ -540,6 +540,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SaveThroughADanglingLink", true, "DL{Enter}",
                   [](const fs::path& d) { fs::create_symlink("NOWHERE.PIX", d / "DL.PIX"); },
                   DanglingLinkFailure()},
+        // A file of the system that says it is empty and holds far more.
+        FaultCase{"LoadALinkToPagemap", false, "PM{Enter}",
+                  [](const fs::path& d) { fs::create_symlink("/proc/self/pagemap", d / "PM.PIX"); },
+                  FailureFromErrno(EFBIG)},
         FaultCase{"LoadAFileThatGrowsWithoutEnd", false, "OLD{Enter}",
                   [](const fs::path&) {
                     // Without end, but for twice the limit: a reader
