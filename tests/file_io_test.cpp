@@ -3,6 +3,7 @@
 // replaced file, files with more than one name, temporary files left by
 // killed saves, saves that must not replace, and long names.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -367,6 +368,36 @@ TEST(ReplacedFile, AsRootKeepsItsOwnerAndGroupWhereTheSaverMaySetThem) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(faults.Count(Call::Fchown), mayChown ? 1 : 2);
   }
+}
+
+// A saver without privileges who belongs to the file's group keeps the
+// group; the owner becomes the saver.
+TEST(ReplacedFile, AsRootPlantedForAMemberOfItsGroup) {
+  if (!Root()) GTEST_SKIP() << "only root makes another user's file and a saver in its group";
+  constexpr uid_t kOwner = 4343;
+  constexpr gid_t kGroup = 4242;
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const fs::path file = dir / "OLD.PIX";
+  Write(file, "old");
+  ASSERT_EQ(chown(file.c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const gid_t groups[] = {kGroup};
+    if (setgroups(1, groups) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(100);
+    FileFailure failure;
+    _exit(Save(file.string(), "new", failure) ? 0 : failure.code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const struct stat st = Status(file);
+  EXPECT_EQ(Bytes(file), "new");
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // ---- A file with more than one name --------------------------------------
