@@ -31,7 +31,9 @@ FileFailure FailureFromErrno(int error) {
     case ETXTBSY:
       return {error, "File is busy"};
     case ELOOP:
-      return {error, "Too many links"};
+      return {error, "Links form a loop"};
+    case EEXIST:
+      return {error, "File exists"};
     case EIO:
       return {error, "Device error"};
     case ENOMEM:
@@ -48,6 +50,8 @@ FileFailure NoNumberFailure(int64_t line) {
 FileFailure OutOfMemoryFailure() { return {kOutOfMemory, "Not enough memory"}; }
 
 FileFailure NotPlainFileFailure() { return {kAccessDenied, "Not a plain file"}; }
+
+FileFailure DanglingLinkFailure() { return {kFileNotFound, "Link points nowhere"}; }
 
 std::string FileErrorText(const FileFailure& failure) {
   return failure.what + " (error " + std::to_string(failure.code) + ")";

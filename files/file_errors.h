@@ -17,13 +17,15 @@ struct FileFailure {
 };
 
 // The failure for an errno value: ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS 5,
-// ENOSPC/EDQUOT 101; any other errno is its own code.
+// ENOSPC/EDQUOT 101; any other errno is its own code (ELOOP 40, EEXIST 17).
 FileFailure FailureFromErrno(int error);
 // A line of a file to load that holds no number.
 FileFailure NoNumberFailure(int64_t line);
 FileFailure OutOfMemoryFailure();
 // A name that stands for a device, a pipe or a socket rather than a file.
 FileFailure NotPlainFileFailure();
+// A symbolic link, to save through, that leads to no file.
+FileFailure DanglingLinkFailure();
 
 // "File not found (error 2)".
 std::string FileErrorText(const FileFailure& failure);

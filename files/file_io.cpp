@@ -1,28 +1,32 @@
 #include "files/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <new>
 #include <random>
 #include <stdexcept>
 
+#include "files/system_calls.h"
+
 namespace {
 
-std::array<int, static_cast<size_t>(FileOp::Count)> pendingFaults{};
+// A symbolic link followed more often than this is taken for a loop, as the
+// kernel does.
+constexpr int kMostLinksFollowed = 40;
 
-// The errno an armed fault gives the operation now starting, or 0.
-int Fault(FileOp op) {
-  int& armed = pendingFaults[static_cast<size_t>(op)];
-  const int error = armed;
-  armed = 0;
-  return error;
-}
+// ".", then "." + pid (at most 10 digits) + "-" + n (at most 6) + ".tmp":
+// what a temporary file's name adds to its stem.
+constexpr size_t kTempNameExtra = 1 + 1 + 10 + 1 + 6 + 4;
+constexpr int kTempNumbers = 1000000;
+const char kTempEnding[] = ".tmp";
+const char kBackupEnding[] = ".bak";
 
 bool Fail(FileFailure& failure, int error) {
   failure = FailureFromErrno(error);
@@ -45,9 +49,16 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// dir + "/" + name, without a doubled slash or a leading "./".
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return systemCalls.stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // ENOENT for a file whose directory is missing is a missing path.
@@ -56,29 +67,24 @@ FileFailure OpenFailure(const std::string& path, int error) {
   return FailureFromErrno(error);
 }
 
-int CloseFd(int fd) {
-  if (const int error = Fault(FileOp::Close)) {
-    close(fd);
-    return error;
-  }
-  return close(fd) == 0 ? 0 : errno;
+int Open(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = systemCalls.open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
 }
+
+// 0, or the errno of a close that failed (the descriptor is gone either way).
+int Close(int fd) { return systemCalls.close(fd) == 0 ? 0 : errno; }
+
+int Sync(int fd) { return systemCalls.fsync(fd) == 0 ? 0 : errno; }
 
 // All of bytes, or the errno that stopped it; a write that makes no progress
 // is a full disk.
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, const char* bytes, size_t size) {
   size_t done = 0;
-  if (const int error = Fault(FileOp::Write)) {
-    const size_t half = bytes.size() / 2;
-    while (done < half) {
-      const ssize_t n = write(fd, bytes.data() + done, half - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    return error;
-  }
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = systemCalls.write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;
@@ -87,52 +93,196 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// Everything from the descriptor from to the descriptor to; 0 or the errno.
+int CopyContent(int from, int to) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = systemCalls.read(from, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (const int error = WriteAll(to, chunk, static_cast<size_t>(n))) return error;
+  }
+}
+
+// The content of the file called from written to out and flushed to the
+// disk; 0 or the errno.
+int CopyInto(const std::string& from, int out) {
+  const int in = Open(from, O_RDONLY);
+  if (in < 0) return errno;
+  int error = CopyContent(in, out);
+  if (error == 0) error = Sync(out);
+  Close(in);
+  return error;
+}
+
+// The temporary file's name for the stem, with the process's id and n.
+std::string TempName(const std::string& dir, const std::string& stem, int n, const char* ending) {
+  return Join(dir, "." + stem + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ending);
+}
+
+// Makes a new temporary file beside the target: its descriptor and its name,
+// or the errno.
+int CreateTemp(const std::string& dir, const std::string& stem, const char* ending, mode_t mode,
+               int& fd, std::string& name) {
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = TempName(dir, stem, static_cast<int>(entropy() % kTempNumbers), ending);
+    fd = Open(name, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) {
+      const int error = errno;
+      name.clear();
+      return error;
+    }
+  }
+  name.clear();
+  return EEXIST;
+}
+
+// "<digits>-<digits>" and then ending: the pid, or 0 when text is not so.
+pid_t TempPid(const std::string& text, const std::string& ending) {
+  if (text.size() <= ending.size() || text.compare(text.size() - ending.size(), ending.size(), ending) != 0)
+    return 0;
+  const std::string numbers = text.substr(0, text.size() - ending.size());
+  const size_t dash = numbers.find('-');
+  if (dash == std::string::npos || dash == 0 || dash > 10 || dash + 1 == numbers.size() ||
+      numbers.size() - dash - 1 > 6)
+    return 0;
+  long long pid = 0;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i == dash) continue;
+    if (numbers[i] < '0' || numbers[i] > '9') return 0;
+    if (i < dash) pid = pid * 10 + (numbers[i] - '0');
+  }
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files of the stem in dir that processes which no
+// longer exist left behind (a save killed half-way). A file whose process is
+// still there, or whose process cannot be told, stays.
+void RemoveLeftovers(const std::string& dir, const std::string& stem) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  const std::string prefix = "." + stem + ".";
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const pid_t pid = TempPid(name.substr(prefix.size()), kTempEnding);
+    if (pid == 0 || pid == getpid()) continue;
+    if (systemCalls.kill(pid, 0) == 0 || errno != ESRCH) continue;
+    const std::string path = Join(dir, name);
+    struct stat st {};
+    if (systemCalls.lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) systemCalls.unlink(path.c_str());
+  }
+  closedir(listing);
+}
+
+// Follows the symbolic links at name, one at a time, as open would: a link
+// in a sticky directory that everyone may write is followed only when the
+// saver or the directory's owner owns it. target is where they lead: an
+// existing file that is not a link, or a name with nothing there yet.
+bool FollowLinks(const std::string& name, std::string& target, FileFailure& failure) {
+  std::string path = name;
+  for (int followed = 0;; ++followed) {
+    struct stat st {};
+    if (systemCalls.lstat(path.c_str(), &st) != 0) {
+      if (followed > 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        failure = DanglingLinkFailure();
+        return false;
+      }
+      // Nothing there yet, or a failure that creating the file will tell.
+      target = path;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = path;
+      return true;
+    }
+    if (followed == kMostLinksFollowed) return Fail(failure, ELOOP);
+    const std::string dir = DirectoryOf(path);
+    struct stat ds {};
+    if (systemCalls.stat(dir.c_str(), &ds) != 0) return Fail(failure, errno);
+    const bool shared = (ds.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (shared && st.st_uid != geteuid() && st.st_uid != ds.st_uid) return Fail(failure, EACCES);
+    char link[PATH_MAX];
+    const ssize_t n = systemCalls.readlink(path.c_str(), link, sizeof link);
+    if (n < 0) return Fail(failure, errno);
+    if (static_cast<size_t>(n) >= sizeof link) return Fail(failure, ENAMETOOLONG);
+    const std::string to(link, static_cast<size_t>(n));
+    path = to.empty() || to[0] == '/' ? to : Join(dir, to);
+  }
+}
+
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Gives the file temp the name target only where nothing has that name, as
+// one step: renameat2, or else a second name for the file (link never puts
+// one over another) and the temporary name taken away. On a file system that
+// can do neither, a look just before the rename is all there is. 0 or the
+// errno (EEXIST when target exists).
+int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (systemCalls.renameNoReplace(temp.c_str(), target.c_str()) == 0) return 0;
+  if (!Unsupported(errno)) return errno;
+  if (systemCalls.link(temp.c_str(), target.c_str()) == 0) {
+    systemCalls.unlink(temp.c_str());
+    return 0;
+  }
+  if (!Unsupported(errno) && errno != EPERM) return errno;
+  struct stat st {};
+  if (systemCalls.lstat(target.c_str(), &st) == 0) return EEXIST;
+  return systemCalls.rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-void FailNextFileOp(FileOp op, int error) { pendingFaults[static_cast<size_t>(op)] = error; }
-void ClearFileFaults() { pendingFaults.fill(0); }
+std::string TempStem(const std::string& base) {
+  const size_t longest = NAME_MAX - kTempNameExtra;
+  return base.size() <= longest ? base : base.substr(0, longest);
+}
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& failure) {
   bytes.clear();
   if (!Representable(name)) return Fail(failure, EINVAL);
-  int fd;
-  if (const int error = Fault(FileOp::Open)) {
-    fd = -1;
-    errno = error;
-  } else {
-    // Not blocking, so that opening a pipe cannot hang; only plain files
-    // are read below.
-    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-  }
+  // Not blocking, so that opening a pipe cannot hang; only plain files are
+  // read below.
+  const int fd = Open(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     failure = OpenFailure(name, errno);
     return false;
   }
   int error = 0;
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  if (systemCalls.fstat(fd, &st) != 0) {
     error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     error = EISDIR;
   } else if (!S_ISREG(st.st_mode)) {
-    CloseFd(fd);
+    Close(fd);
     failure = NotPlainFileFailure();
     return false;
   } else if (st.st_size > kLargestFileToRead) {
     error = EFBIG;
   }
+  // The size is only a hint: a file can grow while it is read, and many a
+  // file of the system says 0 and holds more. The reading stops at the first
+  // chunk that would take the text past the limit.
+  constexpr size_t kLimit = static_cast<size_t>(kLargestFileToRead);
   try {
+    if (error == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[65536];
     while (error == 0) {
-      if ((error = Fault(FileOp::Read)) != 0) break;
-      const ssize_t n = read(fd, chunk, sizeof chunk);
+      const ssize_t n = systemCalls.read(fd, chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = errno;
         break;
       }
       if (n == 0) break;
+      if (static_cast<size_t>(n) > kLimit - bytes.size()) {
+        error = EFBIG;
+        break;
+      }
       bytes.append(chunk, static_cast<size_t>(n));
     }
   } catch (const std::bad_alloc&) {
@@ -140,7 +290,7 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
   } catch (const std::length_error&) {
     error = ENOMEM;
   }
-  const int closeError = CloseFd(fd);
+  const int closeError = Close(fd);
   if (error == 0) error = closeError;
   if (error != 0) {
     bytes.clear();
@@ -150,21 +300,32 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
   return true;
 }
 
-bool BeginSafeWrite(const std::string& name, SafeWrite& save, FileFailure& failure) {
-  save = SafeWrite{};
+SafeWrite::~SafeWrite() { Abandon(); }
+
+void SafeWrite::Abandon() {
+  if (fd_ >= 0) Close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) systemCalls.unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failure) {
+  Abandon();
+  target_.clear();
+  mode_ = mode;
+  inPlace_ = false;
   if (!Representable(name)) return Fail(failure, EINVAL);
-  save.target = name;
-  // Saving through a symbolic link replaces the file it points to.
   struct stat st {};
-  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(name.c_str(), nullptr)) {
-      save.target = real;
-      std::free(real);
-    }
+  if (mode == SaveMode::NoReplace) {
+    if (systemCalls.lstat(name.c_str(), &st) == 0) return Fail(failure, EEXIST);
+    target_ = name;
+  } else if (!FollowLinks(name, target_, failure)) {
+    return false;
   }
-  mode_t mode = 0666;  // narrowed by the umask when the file is new
+
+  mode_t bits = 0666;  // narrowed by the umask when the file is new
   bool replacing = false;
-  if (stat(save.target.c_str(), &st) == 0) {
+  if (systemCalls.lstat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return Fail(failure, EISDIR);
     // A device or a pipe would be replaced by the rename: refuse it.
     if (!S_ISREG(st.st_mode)) {
@@ -172,72 +333,105 @@ bool BeginSafeWrite(const std::string& name, SafeWrite& save, FileFailure& failu
       return false;
     }
     // A file that may not be written is not replaced either.
-    if (access(save.target.c_str(), W_OK) != 0) return Fail(failure, errno);
-    mode = st.st_mode & 07777;
+    if (systemCalls.access(target_.c_str(), W_OK) != 0) return Fail(failure, errno);
+    bits = st.st_mode & 07777;
     replacing = true;
+    inPlace_ = st.st_nlink > 1;
   }
 
-  const std::string dir = DirectoryOf(save.target);
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    save.temp = (dir == "/" ? "" : dir) + "/." + BaseOf(save.target) + "." +
-                std::to_string(getpid()) + "-" + std::to_string(entropy() % 1000000) + ".tmp";
-    int error = Fault(FileOp::Create);
-    if (error == 0) {
-      save.fd = open(save.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (save.fd < 0) error = errno;
-    }
-    if (error == EEXIST || error == EINTR) continue;
+  const std::string dir = DirectoryOf(target_);
+  const std::string stem = TempStem(BaseOf(target_));
+  RemoveLeftovers(dir, stem);
+
+  if (inPlace_) {
+    // The file itself is written; first its old content goes to a backup.
+    fd_ = Open(target_, O_WRONLY | O_NOFOLLOW);
+    if (fd_ < 0) return Fail(failure, errno);
+    int backup = -1;
+    int error = CreateTemp(dir, stem, kBackupEnding, 0600, backup, temp_);
     if (error != 0) {
-      save.temp.clear();
-      failure = error == ENOENT ? FailureFromErrno(ENOTDIR) : FailureFromErrno(error);
-      return false;
+      Abandon();
+      return Fail(failure, error == ENOENT ? ENOTDIR : error);
     }
-    break;
+    error = CopyInto(target_, backup);
+    const int closeError = Close(backup);
+    if (error == 0) error = closeError;
+    if (error != 0) {
+      Abandon();
+      return Fail(failure, error);
+    }
+    return true;
   }
-  if (save.fd < 0) {
-    save.temp.clear();
-    return Fail(failure, EEXIST);
-  }
-  if (replacing && fchmod(save.fd, mode) != 0) {
-    const int error = errno;
-    AbandonSafeWrite(save);
-    return Fail(failure, error);
+
+  if (const int error = CreateTemp(dir, stem, kTempEnding, bits, fd_, temp_))
+    return Fail(failure, error == ENOENT ? ENOTDIR : error);
+  if (replacing) {
+    // The owner and the group of the file replaced, where the saver may set
+    // them (root, or a member of the file's group); otherwise the saver's.
+    if ((st.st_uid != geteuid() || st.st_gid != getegid()) &&
+        systemCalls.fchown(fd_, st.st_uid, st.st_gid) != 0 && st.st_gid != getegid())
+      systemCalls.fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+    // After the owner: a change of owner takes the set-id bits away.
+    if (systemCalls.fchmod(fd_, bits) != 0) {
+      const int error = errno;
+      Abandon();
+      return Fail(failure, error);
+    }
   }
   return true;
 }
 
-bool FinishSafeWrite(SafeWrite& save, const std::string& bytes, FileFailure& failure) {
-  int error = WriteAll(save.fd, bytes);
-  if (error == 0) {
-    error = Fault(FileOp::Sync);
-    if (error == 0 && fsync(save.fd) != 0) error = errno;
-  }
-  const int closeError = CloseFd(save.fd);
-  save.fd = -1;
+bool SafeWrite::Commit(const std::string& bytes, FileFailure& failure) {
+  if (fd_ < 0) return Fail(failure, EBADF);
+  return inPlace_ ? CommitInPlace(bytes, failure) : CommitByRename(bytes, failure);
+}
+
+bool SafeWrite::CommitByRename(const std::string& bytes, FileFailure& failure) {
+  int error = WriteAll(fd_, bytes.data(), bytes.size());
+  if (error == 0) error = Sync(fd_);
+  const int closeError = Close(fd_);
+  fd_ = -1;
   if (error == 0) error = closeError;
-  if (error == 0) {
-    error = Fault(FileOp::Rename);
-    if (error == 0 && rename(save.temp.c_str(), save.target.c_str()) != 0) error = errno;
+  if (error == 0 && mode_ == SaveMode::Replace) {
+    if (systemCalls.rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  } else if (error == 0) {
+    error = PlaceWithoutReplacing(temp_, target_);
   }
   if (error != 0) {
-    AbandonSafeWrite(save);
+    Abandon();
     return Fail(failure, error);
   }
-  save.temp.clear();
+  temp_.clear();
   // The new name on the disk too; a directory that cannot be synced is no
   // reason to report a failure, the file itself is safe.
-  const int dirFd = open(DirectoryOf(save.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = Open(DirectoryOf(target_), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
+    Sync(dirFd);
+    Close(dirFd);
   }
   return true;
 }
 
-void AbandonSafeWrite(SafeWrite& save) {
-  if (save.fd >= 0) close(save.fd);
-  save.fd = -1;
-  if (!save.temp.empty()) unlink(save.temp.c_str());
-  save.temp.clear();
+bool SafeWrite::CommitInPlace(const std::string& bytes, FileFailure& failure) {
+  int error = WriteAll(fd_, bytes.data(), bytes.size());
+  if (error == 0 && systemCalls.ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0) error = Sync(fd_);
+  const int closeError = Close(fd_);
+  fd_ = -1;
+  if (error == 0) error = closeError;
+  if (error != 0) {
+    // The old content back from the backup; if even that fails, the backup
+    // stays beside the file, the one good copy.
+    const int restored = Open(target_, O_WRONLY | O_TRUNC | O_NOFOLLOW);
+    int restoreError = restored < 0 ? errno : CopyInto(temp_, restored);
+    if (restored >= 0) {
+      const int closeRestored = Close(restored);
+      if (restoreError == 0) restoreError = closeRestored;
+    }
+    if (restoreError != 0) temp_.clear();
+    Abandon();
+    return Fail(failure, error);
+  }
+  Abandon();  // the backup is not needed any more
+  return true;
 }

@@ -78,22 +78,20 @@ void WritePicture() {
 }
 
 // Creates the file, writes the picture into it and closes it, all while the
-// panel is still raised, so that any failure can be shown in it.
+// panel is still raised, so that any failure can be shown in it. A save that
+// does not get to its commit, the program ending included, leaves no
+// temporary file.
 bool StorePicture(const std::string& name, FileFailure& failure) {
   SafeWrite save;
-  if (!BeginSafeWrite(name, save, failure)) return false;
+  if (!save.Begin(name, SaveMode::Replace, failure)) return false;
   try {
     editor.pixFile = std::make_shared<PixFile>();
     WritePicture();
   } catch (const std::bad_alloc&) {
-    AbandonSafeWrite(save);
     failure = OutOfMemoryFailure();
     return false;
-  } catch (...) {
-    AbandonSafeWrite(save);  // the program is ending: no temporary file stays
-    throw;
   }
-  return FinishSafeWrite(save, editor.pixFile->bytes, failure);
+  return save.Commit(editor.pixFile->bytes, failure);
 }
 
 // Where a path's last part starts and ends (one past it), trailing slashes

@@ -1,7 +1,6 @@
 #include "pixconv/pixconv.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <new>
 #include <set>
 
@@ -292,17 +291,17 @@ bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
 
 // Writes bytes to the file called name through the safe save of the file
 // layer (a temporary file, flushed, renamed over the old one). An existing
-// file is replaced only with force.
+// file is replaced only with force; without it, a file that appears while
+// pixconv works is not replaced either.
 bool StoreFile(const std::string& name, const std::string& bytes, bool force, std::ostream& err) {
-  struct stat st {};
-  if (!force && lstat(name.c_str(), &st) == 0) {
-    BadInput(err, Shown(name) + " exists; add --force to replace it");
-    return false;
-  }
   SafeWrite save;
   FileFailure failure;
-  if (!BeginSafeWrite(name, save, failure) || !FinishSafeWrite(save, bytes, failure)) {
-    BadInput(err, "cannot write " + Shown(name) + ": " + failure.what);
+  if (!save.Begin(name, force ? SaveMode::Replace : SaveMode::NoReplace, failure) ||
+      !save.Commit(bytes, failure)) {
+    if (!force && failure.code == EEXIST)
+      BadInput(err, Shown(name) + " exists; add --force to replace it");
+    else
+      BadInput(err, "cannot write " + Shown(name) + ": " + failure.what);
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
 #include "tests/harness.h"
+#include "tests/injected_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -55,11 +57,6 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
 }
 
 bool Root() { return geteuid() == 0; }
-
-struct Fresh {
-  Fresh() { ClearFileFaults(); }
-  ~Fresh() { ClearFileFaults(); }
-};
 
 // --- What is written -------------------------------------------------------
 
@@ -292,7 +289,7 @@ class FileLayer : public testing::TestWithParam<LayerCase> {};
 TEST_P(FileLayer, ReportsTheFailureAndLeavesTheOldFile) {
   const LayerCase& lc = GetParam();
   if (lc.needsNonRoot && Root()) GTEST_SKIP() << "permissions do not bind root";
-  Fresh fresh;
+  InjectedFaults faults;
   TempDir dir;
   WorkingDir cwd(dir.path());
   Write(dir / "OLD.PIX", "old contents\r\n");
@@ -301,8 +298,8 @@ TEST_P(FileLayer, ReportsTheFailureAndLeavesTheOldFile) {
   bool ok;
   if (lc.save) {
     SafeWrite save;
-    ok = BeginSafeWrite(lc.file, save, failure) &&
-         FinishSafeWrite(save, std::string(100000, '7'), failure);
+    ok = save.Begin(lc.file, SaveMode::Replace, failure) &&
+         save.Commit(std::string(100000, '7'), failure);
   } else {
     std::string bytes;
     ok = ReadWholeFile(lc.file, bytes, failure);
@@ -316,8 +313,9 @@ TEST_P(FileLayer, ReportsTheFailureAndLeavesTheOldFile) {
   EXPECT_EQ(Contents(dir / "OLD.PIX"), "old contents\r\n");
 }
 
-auto Arm(FileOp op, int error) {
-  return [op, error](const fs::path&) { FailNextFileOp(op, error); };
+// The next call of that kind fails (an InjectedFaults lives in the test).
+auto Arm(Call call, int error) {
+  return [call, error](const fs::path&) { InjectedFaults::current->Fail(call, error); };
 }
 auto ReadOnly(const std::string& what) {
   return [what](const fs::path& dir) { fs::permissions(dir / what, fs::perms(0555)); };
@@ -336,29 +334,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "Name is a directory"},
         LayerCase{"LoadUnrepresentableName", false, kNul,
                   [](const fs::path& d) { Write(d / "AB", "1\r\n1\r\n1\r\n"); }, 22, "Invalid file name"},
-        LayerCase{"LoadRefused", false, "OLD.PIX", Arm(FileOp::Open, EACCES), 5, "Access denied"},
+        LayerCase{"LoadRefused", false, "OLD.PIX", Arm(Call::Open, EACCES), 5, "Access denied"},
         LayerCase{"LoadUnreadable", false, "OLD.PIX", [](const fs::path& d) {
                     fs::permissions(d / "OLD.PIX", fs::perms(0));
                   }, 5, "Access denied", true},
-        LayerCase{"ReadFails", false, "OLD.PIX", Arm(FileOp::Read, EIO), 5, "Device error"},
+        LayerCase{"ReadFails", false, "OLD.PIX", Arm(Call::Read, EIO), 5, "Device error"},
         LayerCase{"SaveMissingDirectory", true, "NODIR/X.PIX", {}, 3, "Path not found"},
         LayerCase{"SaveUnrepresentableName", true, kNul, {}, 22, "Invalid file name"},
         LayerCase{"SaveOverADirectory", true, "D.PIX",
                   [](const fs::path& d) { fs::create_directory(d / "D.PIX"); }, 21,
                   "Name is a directory"},
-        LayerCase{"SaveRefused", true, "OLD.PIX", Arm(FileOp::Create, EACCES), 5, "Access denied"},
-        LayerCase{"SaveReadOnlyFilesystem", true, "OLD.PIX", Arm(FileOp::Create, EROFS), 5,
+        LayerCase{"SaveRefused", true, "OLD.PIX", Arm(Call::Create, EACCES), 5, "Access denied"},
+        LayerCase{"SaveReadOnlyFilesystem", true, "OLD.PIX", Arm(Call::Create, EROFS), 5,
                   "Access denied"},
         LayerCase{"SaveReadOnlyDirectory", true, "OLD.PIX", ReadOnly("."), 5, "Access denied",
                   true},
         LayerCase{"SaveReadOnlyFile", true, "OLD.PIX", ReadOnly("OLD.PIX"), 5, "Access denied",
                   true},
-        LayerCase{"DiskFull", true, "OLD.PIX", Arm(FileOp::Write, ENOSPC), 101, "Disk full"},
-        LayerCase{"QuotaFull", true, "OLD.PIX", Arm(FileOp::Write, EDQUOT), 101, "Disk full"},
-        LayerCase{"NoInodeLeft", true, "NEW.PIX", Arm(FileOp::Create, ENOSPC), 101, "Disk full"},
-        LayerCase{"SyncFails", true, "OLD.PIX", Arm(FileOp::Sync, EIO), 5, "Device error"},
-        LayerCase{"CloseFails", true, "OLD.PIX", Arm(FileOp::Close, ENOSPC), 101, "Disk full"},
-        LayerCase{"RenameFails", true, "OLD.PIX", Arm(FileOp::Rename, EXDEV), EXDEV,
+        LayerCase{"DiskFull", true, "OLD.PIX", Arm(Call::Write, ENOSPC), 101, "Disk full"},
+        LayerCase{"QuotaFull", true, "OLD.PIX", Arm(Call::Write, EDQUOT), 101, "Disk full"},
+        LayerCase{"NoInodeLeft", true, "NEW.PIX", Arm(Call::Create, ENOSPC), 101, "Disk full"},
+        LayerCase{"SyncFails", true, "OLD.PIX", Arm(Call::Sync, EIO), 5, "Device error"},
+        LayerCase{"CloseFails", true, "OLD.PIX", Arm(Call::Close, ENOSPC), 101, "Disk full"},
+        LayerCase{"RenameFails", true, "OLD.PIX", Arm(Call::Rename, EXDEV), EXDEV,
                   "File error"}),
     [](const testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
 
@@ -373,6 +371,18 @@ TEST(Messages, PlainWordsAndTheCode) {
   EXPECT_EQ(FileErrorText(FailureFromErrno(EINVAL)), "Invalid file name (error 22)");
   EXPECT_EQ(FileErrorText(OutOfMemoryFailure()), "Not enough memory (error 203)");
   EXPECT_EQ(FileErrorText(FailureFromErrno(EXDEV)), "File error (error 18)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EFBIG)), "File too large (error 27)");
+  EXPECT_EQ(FileErrorText(DanglingLinkFailure()), "Link points nowhere (error 2)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(ELOOP)), "Links form a loop (error 40)");
+  EXPECT_EQ(FileErrorText(FailureFromErrno(EEXIST)), "File exists (error 17)");
+}
+
+// The messages of saves through links fit whole into both panels.
+TEST(Messages, LinkMessagesFitThePanels) {
+  Session session;
+  for (const PanelKind kind : {LoadPanel, SavePanel})
+    for (const FileFailure& failure : {DanglingLinkFailure(), FailureFromErrno(ELOOP), FailureFromErrno(EFBIG)})
+      EXPECT_EQ(FitFileError(kind, failure).text, FileErrorText(failure));
 }
 
 // --- What a command leaves behind ------------------------------------------
@@ -441,7 +451,7 @@ class Fault : public testing::TestWithParam<FaultCase> {};
 TEST_P(Fault, ShowsTheMessageAndLosesNothing) {
   const FaultCase& fc = GetParam();
   if (fc.needsNonRoot && Root()) GTEST_SKIP() << "permissions do not bind root";
-  Fresh fresh;
+  InjectedFaults faults;
   Session session;
   PrepareEditor();
   Write(session.dir / "OLD.PIX", "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n");
@@ -502,13 +512,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SaveMissingDirectory", true, "NO/X{Enter}", {}, FailureFromErrno(ENOTDIR)},
         FaultCase{"SaveNameWithAZeroByte", true, "AB{Up}{Enter}", {}, FailureFromErrno(EINVAL)},
         FaultCase{"SaveRefused", true, "OLD{Enter}",
-                  [](const fs::path&) { FailNextFileOp(FileOp::Create, EACCES); },
+                  Arm(Call::Create, EACCES),
                   FailureFromErrno(EACCES)},
         FaultCase{"SaveReadOnlyDirectory", true, "NEW{Enter}",
                   [](const fs::path& d) { fs::permissions(d, fs::perms(0555)); },
                   FailureFromErrno(EACCES), true},
         FaultCase{"SaveDiskFull", true, "OLD{Enter}",
-                  [](const fs::path&) { FailNextFileOp(FileOp::Write, ENOSPC); },
+                  Arm(Call::Write, ENOSPC),
                   FailureFromErrno(ENOSPC)},
         FaultCase{"LoadPipe", false, "FIFO{Enter}",
                   [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
@@ -523,15 +533,38 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "FIFO.PIX").c_str(), 0644), 0); },
                   NotPlainFileFailure()},
         FaultCase{"SaveRenameFails", true, "OLD{Enter}",
-                  [](const fs::path&) { FailNextFileOp(FileOp::Rename, EBUSY); },
-                  FailureFromErrno(EBUSY)}),
+                  Arm(Call::Rename, EBUSY),
+                  FailureFromErrno(EBUSY)},
+        // Saving through a link that leads nowhere does not put a file in
+        // the link's place.
+        FaultCase{"SaveThroughADanglingLink", true, "DL{Enter}",
+                  [](const fs::path& d) { fs::create_symlink("NOWHERE.PIX", d / "DL.PIX"); },
+                  DanglingLinkFailure()},
+        // A file of the system that says it is empty and holds far more.
+        FaultCase{"LoadALinkToPagemap", false, "PM{Enter}",
+                  [](const fs::path& d) { fs::create_symlink("/proc/self/pagemap", d / "PM.PIX"); },
+                  FailureFromErrno(EFBIG)},
+        FaultCase{"LoadAFileThatGrowsWithoutEnd", false, "OLD{Enter}",
+                  [](const fs::path&) {
+                    // Without end, but for twice the limit: a reader
+                    // without the bound fails here rather than running out
+                    // of memory.
+                    InjectedFaults::current->read = [given = 0LL](int, void* buffer, size_t count) mutable
+                        -> ssize_t {
+                      if (given > 2 * kLargestFileToRead) return 0;
+                      std::memset(buffer, '1', count);
+                      given += static_cast<long long>(count);
+                      return static_cast<ssize_t>(count);
+                    };
+                  },
+                  FailureFromErrno(EFBIG)}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
 TEST(Commands, GoOnAfterAFailure) {
-  Fresh fresh;
+  InjectedFaults faults;
   Session session;
   PrepareEditor();
-  FailNextFileOp(FileOp::Write, ENOSPC);
+  faults.Fail(Call::Write, ENOSPC);
   ASSERT_TRUE(session.Run("P{Enter}x", SavePicture));
   EXPECT_FALSE(fs::exists(session.dir / "P.PIX"));
   ASSERT_TRUE(session.Run("P{Enter}", SavePicture));

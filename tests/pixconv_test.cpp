@@ -25,6 +25,7 @@
 #include "pixconv/png_codec.h"
 #include "platform/palette.h"
 #include "tests/harness.h"
+#include "tests/injected_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +109,6 @@ uint32_t Rgba(Rgb c, uint8_t alpha = 255) {
 
 class PixconvFiles : public testing::Test {
  protected:
-  void TearDown() override { ClearFileFaults(); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   TempDir dir;
 };
@@ -423,6 +423,53 @@ TEST_F(PixconvFiles, AnExistingFileIsReplacedOnlyWithForce) {
   }
   EXPECT_EQ(ReadFile(dir / "OLD.PIX"), Pix(1, 1, {5}));
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"A.PIX", "OLD.PIX", "in.png", "old.png"}));
+}
+
+// Without --force, a file that appears while pixconv works is not replaced
+// either: the new file is put in place only where nothing is.
+TEST_F(PixconvFiles, AFileThatAppearsMeanwhileIsKeptWithoutForce) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {3}));
+  WriteFile(dir / "in.png", DirectPng(1, 1, {Rgba(EgaPalette()[5])}, PNG_FORMAT_RGB));
+  const std::vector<std::vector<std::string>> commands = {{"export", Path("A.PIX"), Path("new.png")},
+                                                          {"import", Path("in.png"), Path("NEW.PIX")}};
+  for (const auto& args : commands) {
+    const std::string target = args[2];
+    Result r;
+    {
+      InjectedFaults faults;
+      faults.before = [&](Call call) {
+        if (call == Call::RenameNoReplace) WriteFile(target, "theirs");
+      };
+      r = Pixconv(args);
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + target + " exists; add --force to replace it\n");
+    EXPECT_EQ(ReadFile(target), "theirs");
+  }
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"A.PIX", "NEW.PIX", "in.png", "new.png"}));
+}
+
+// Names up to the longest a directory holds: the temporary file's name is
+// shortened to fit.
+TEST_F(PixconvFiles, WritesTheLongestNames) {
+  WriteFile(dir / "A.PIX", Pix(1, 1, {3}));
+  for (const size_t length : {236u, 255u}) {
+    const std::string target = Path(std::string(length - 4, 'n') + ".png");
+    Result r = Pixconv({"export", Path("A.PIX"), target});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = Pixconv({"export", Path("A.PIX"), target, "--force"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Decoded(ReadFile(target)).width, 1);
+  }
+  EXPECT_EQ(Listing(dir.path()).size(), 3u);
+}
+
+// A file of the system that says it is empty and holds far more.
+TEST_F(PixconvFiles, ShowStopsAtTheLimit) {
+  const Result r = Pixconv({"show", "/proc/self/pagemap"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "pixconv: cannot read /proc/self/pagemap: File too large\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // ---- Bad input: one line, exit code 1, nothing written ------------------------
@@ -832,23 +879,26 @@ TEST_F(PixconvFiles, FailedWritesLeaveNothingBehind) {
   WriteFile(dir / "OLD.PIX", "old");
   struct Case {
     std::vector<std::string> args;
-    FileOp op;
+    Call call;
     int error;
     std::string message;
   };
   const Case cases[] = {
-      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Write, ENOSPC, "cannot write " + Path("a.png") + ": Disk full"},
-      {{"import", Path("in.png"), Path("B.PIX")}, FileOp::Write, ENOSPC, "cannot write " + Path("B.PIX") + ": Disk full"},
-      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Sync, EIO, "cannot write " + Path("OLD.PIX") + ": Device error"},
-      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, FileOp::Rename, EACCES, "cannot write " + Path("OLD.PIX") + ": Access denied"},
-      {{"export", Path("A.PIX"), Path("a.png")}, FileOp::Create, EROFS, "cannot write " + Path("a.png") + ": Access denied"},
+      {{"export", Path("A.PIX"), Path("a.png")}, Call::Write, ENOSPC, "cannot write " + Path("a.png") + ": Disk full"},
+      {{"import", Path("in.png"), Path("B.PIX")}, Call::Write, ENOSPC, "cannot write " + Path("B.PIX") + ": Disk full"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, Call::Sync, EIO, "cannot write " + Path("OLD.PIX") + ": Device error"},
+      {{"import", Path("in.png"), Path("OLD.PIX"), "--force"}, Call::Rename, EACCES, "cannot write " + Path("OLD.PIX") + ": Access denied"},
+      {{"export", Path("A.PIX"), Path("a.png")}, Call::Create, EROFS, "cannot write " + Path("a.png") + ": Access denied"},
   };
   const auto before = Listing(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    FailNextFileOp(c.op, c.error);
-    const Result r = Pixconv(c.args);
-    ClearFileFaults();
+    Result r;
+    {
+      InjectedFaults faults;
+      faults.Fail(c.call, c.error);
+      r = Pixconv(c.args);
+    }
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pixconv: " + c.message + "\n");
     EXPECT_EQ(Listing(dir.path()), before);

@@ -1,0 +1,676 @@
+// The file layer on its own: saves given up, reads that stop at the limit
+// whatever the file says, saves through symbolic links, the owner of a
+// replaced file, files with more than one name, temporary files left by
+// killed saves, saves that must not replace, and long names.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files/file_errors.h"
+#include "files/file_io.h"
+#include "tests/harness.h"
+#include "tests/injected_faults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+bool Root() { return geteuid() == 0; }
+
+std::string Bytes(const fs::path& file) { return FileBytes(file); }
+void Write(const fs::path& file, const std::string& bytes) { WriteFileBytes(file, bytes); }
+
+// Every entry under dir: a file as its bytes, a link as "-> " and where it
+// points, a directory as "<dir>".
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = entry.path().lexically_relative(dir).string();
+    if (entry.is_symlink())
+      tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      tree[name] = "<dir>";
+    else
+      tree[name] = Bytes(entry.path());
+  }
+  return tree;
+}
+
+// Names in dir that start with a point: temporary files and backups.
+std::vector<std::string> Hidden(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.') names.push_back(name);
+  }
+  return names;
+}
+
+bool Save(const std::string& name, const std::string& bytes, FileFailure& failure,
+          SaveMode mode = SaveMode::Replace) {
+  SafeWrite save;
+  return save.Begin(name, mode, failure) && save.Commit(bytes, failure);
+}
+
+struct stat Status(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// ---- A save that is not committed ------------------------------------------
+
+// Given up when it goes, by a return or by an exception (the program
+// ending): the temporary file or the backup goes, the file is as it was.
+TEST(UncommittedSave, LeavesNothingBehind) {
+  TempDir dir;
+  Write(dir / "OLD.PIX", "old");
+  Write(dir / "TWO.PIX", "two");
+  fs::create_hard_link(dir / "TWO.PIX", dir / "TWO-AGAIN.PIX");
+  for (const char* name : {"OLD.PIX", "TWO.PIX", "NEW.PIX"})
+    for (const bool thrown : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (thrown ? ", thrown" : ", returned"));
+      try {
+        SafeWrite save;
+        FileFailure failure;
+        ASSERT_TRUE(save.Begin((dir / name).string(), SaveMode::Replace, failure)) << FileErrorText(failure);
+        EXPECT_EQ(Hidden(dir.path()).size(), 1u);
+        if (thrown) throw std::runtime_error("the program ends");
+      } catch (const std::runtime_error&) {
+      }
+      EXPECT_TRUE(Hidden(dir.path()).empty());
+      EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
+                                      {"OLD.PIX", "old"}, {"TWO.PIX", "two"}, {"TWO-AGAIN.PIX", "two"}}));
+    }
+}
+
+// ---- Reads without a bound --------------------------------------------------
+
+constexpr size_t kLimit = static_cast<size_t>(kLargestFileToRead);
+
+struct ReadCase {
+  const char* name;
+  std::function<std::string(const fs::path& dir, InjectedFaults&)> setup;  // the file to read
+  bool read;      // false: refused as too large
+  size_t size;    // bytes read when it is read
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class BoundedRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(BoundedRead, StopsAtTheLimitWhateverTheSizeSaid) {
+  const ReadCase& rc = GetParam();
+  TempDir dir;
+  InjectedFaults faults;
+  const std::string file = rc.setup(dir.path(), faults);
+  std::string bytes = "left over";
+  FileFailure failure;
+  const bool read = ReadWholeFile(file, bytes, failure);
+  EXPECT_EQ(read, rc.read) << bytes.size();
+  if (rc.read) {
+    EXPECT_EQ(bytes.size(), rc.size);
+  } else {
+    EXPECT_EQ(FileErrorText(failure), "File too large (error 27)");
+    EXPECT_TRUE(bytes.empty());
+    // Not one chunk more than the limit takes.
+    EXPECT_LE(faults.Count(Call::Read), static_cast<int>(kLimit / 65536 + 1));
+  }
+}
+
+// A file as large as its name says, sparse.
+std::string Sparse(const fs::path& dir, size_t size) {
+  const fs::path path = dir / "SPARSE.PIX";
+  Write(path, "1\r\n");
+  fs::resize_file(path, size);
+  return path.string();
+}
+
+// fstat says 0 bytes, as many a file of the system does.
+void SizeSaysZero(InjectedFaults& faults) {
+  faults.fstat = [](int fd, struct stat* st) {
+    const int result = fstat(fd, st);
+    st->st_size = 0;
+    return result;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedRead,
+    testing::Values(
+        // Appended to while it is read, without end (as by `yes >> G.PIX`).
+        // The stand-in ends after twice the limit, so that a reader without
+        // the bound fails here rather than running out of memory.
+        ReadCase{"FileGrowsWhileItIsRead",
+                 [](const fs::path& dir, InjectedFaults& faults) {
+                   Write(dir / "G.PIX", "1\r\n");
+                   faults.read = [given = size_t{0}](int, void* buffer, size_t count) mutable -> ssize_t {
+                     if (given > 2 * kLimit) return 0;
+                     std::memset(buffer, '1', count);
+                     given += count;
+                     return static_cast<ssize_t>(count);
+                   };
+                   return (dir / "G.PIX").string();
+                 },
+                 false, 0},
+        ReadCase{"SizeSaysZeroButTheFileIsLarger",
+                 [](const fs::path& dir, InjectedFaults& faults) {
+                   SizeSaysZero(faults);
+                   return Sparse(dir, kLimit + 1);
+                 },
+                 false, 0},
+        ReadCase{"SizeSaysZeroAndTheFileIsAtTheLimit",
+                 [](const fs::path& dir, InjectedFaults& faults) {
+                   SizeSaysZero(faults);
+                   return Sparse(dir, kLimit);
+                 },
+                 true, kLimit},
+        ReadCase{"SizeSaysZeroAndTheFileIsSmall",
+                 [](const fs::path& dir, InjectedFaults& faults) {
+                   SizeSaysZero(faults);
+                   Write(dir / "S.PIX", "1\r\n1\r\n7\r\n");
+                   return (dir / "S.PIX").string();
+                 },
+                 true, 9},
+        // A file of the system that says 0 and holds far more.
+        ReadCase{"ProcPagemap", [](const fs::path&, InjectedFaults&) { return std::string("/proc/self/pagemap"); },
+                 false, 0}),
+    [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
+
+// ---- Saving through links ----------------------------------------------------
+
+// A directory that everyone may write, with the sticky bit, owned by owner.
+fs::path SharedDirectory(const fs::path& where, uid_t owner) {
+  const fs::path dir = where / "shared";
+  fs::create_directory(dir);
+  EXPECT_EQ(chmod(dir.c_str(), 01777), 0);
+  if (owner != geteuid()) {
+    EXPECT_EQ(chown(dir.c_str(), owner, kNogroup), 0);
+  }
+  return dir;
+}
+
+void Link(const std::string& to, const fs::path& link, uid_t owner = geteuid()) {
+  fs::create_symlink(to, link);
+  if (owner != geteuid()) {
+    EXPECT_EQ(lchown(link.c_str(), owner, kNogroup), 0) << std::strerror(errno);
+  }
+}
+
+// No failure: the save goes through.
+const FileFailure kGoesThrough{0, ""};
+
+struct LinkCase {
+  const char* name;
+  bool asRoot;  // plants links of another user
+  std::function<void(const fs::path& dir)> setup;
+  std::string save;     // the name saved, in dir
+  FileFailure refused;  // code 0: the save goes through
+  std::string written;  // then the file that gets the new content, in dir
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveThroughLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(SaveThroughLinks, FollowsALinkOnlyWhereOpenWould) {
+  const LinkCase& lc = GetParam();
+  if (lc.asRoot && !Root()) GTEST_SKIP() << "only root plants links of another user";
+  TempDir dir;
+  WorkingDir cwd(dir.path());
+  Write(dir / "T.PIX", "old");
+  lc.setup(dir.path());
+  auto expected = Tree(dir.path());
+  FileFailure failure;
+  const bool saved = Save(lc.save, "new", failure);
+  if (lc.refused.code == 0) {
+    EXPECT_TRUE(saved) << FileErrorText(failure);
+    ASSERT_EQ(expected.count(lc.written), 1u) << lc.written;
+    expected[lc.written] = "new";
+  } else {
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileErrorText(failure), FileErrorText(lc.refused));
+  }
+  // Only the target changed: every link is still the link it was, nothing
+  // was created, no temporary file is left.
+  EXPECT_EQ(Tree(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveThroughLinks,
+    testing::Values(
+        LinkCase{"LinkToALinkToAFile", false,
+                 [](const fs::path& d) {
+                   Link("T.PIX", d / "L2.PIX");
+                   Link("L2.PIX", d / "L.PIX");
+                 },
+                 "L.PIX", kGoesThrough, "T.PIX"},
+        LinkCase{"RelativeToTheLinksDirectory", false,
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "sub");
+                   Link("../T.PIX", d / "sub" / "L.PIX");
+                 },
+                 "sub/L.PIX", kGoesThrough, "T.PIX"},
+        LinkCase{"AbsoluteLink", false, [](const fs::path& d) { Link((d / "T.PIX").string(), d / "L.PIX"); },
+                 "L.PIX", kGoesThrough, "T.PIX"},
+        LinkCase{"DanglingLink", false, [](const fs::path& d) { Link("NOWHERE.PIX", d / "L.PIX"); }, "L.PIX",
+                 DanglingLinkFailure(), ""},
+        LinkCase{"LinkIntoAMissingDirectory", false,
+                 [](const fs::path& d) { Link("none/T.PIX", d / "L.PIX"); }, "L.PIX", DanglingLinkFailure(), ""},
+        LinkCase{"LinkLoop", false,
+                 [](const fs::path& d) {
+                   Link("B.PIX", d / "A.PIX");
+                   Link("A.PIX", d / "B.PIX");
+                 },
+                 "A.PIX", FailureFromErrno(ELOOP), ""},
+        LinkCase{"LinkToItself", false, [](const fs::path& d) { Link("L.PIX", d / "L.PIX"); }, "L.PIX",
+                 FailureFromErrno(ELOOP), ""},
+        // In a sticky directory that everyone may write: a link of the saver.
+        LinkCase{"OwnLinkInASharedDirectory", false,
+                 [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, geteuid()) / "L.PIX"); },
+                 "shared/L.PIX", kGoesThrough, "T.PIX"},
+        // A link another user planted there is not followed.
+        LinkCase{"AsRootOthersLinkInASharedDirectory", true,
+                 [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, geteuid()) / "L.PIX", kNobody); },
+                 "shared/L.PIX", FailureFromErrno(EACCES), ""},
+        // Nor as the second link of a chain.
+        LinkCase{"AsRootOthersLinkFurtherOn", true,
+                 [](const fs::path& d) {
+                   Link("../T.PIX", SharedDirectory(d, geteuid()) / "L2.PIX", kNobody);
+                   Link("shared/L2.PIX", d / "L.PIX");
+                 },
+                 "L.PIX", FailureFromErrno(EACCES), ""},
+        // A link of the directory's owner is followed.
+        LinkCase{"AsRootDirectoryOwnersLink", true,
+                 [](const fs::path& d) { Link("../T.PIX", SharedDirectory(d, kNobody) / "L.PIX", kNobody); },
+                 "shared/L.PIX", kGoesThrough, "T.PIX"},
+        // Without the sticky bit the rule does not apply.
+        LinkCase{"AsRootOthersLinkInAPlainDirectory", true,
+                 [](const fs::path& d) {
+                   fs::create_directory(d / "open");
+                   ASSERT_EQ(chmod((d / "open").c_str(), 0777), 0);
+                   Link("../T.PIX", d / "open" / "L.PIX", kNobody);
+                 },
+                 "open/L.PIX", kGoesThrough, "T.PIX"}),
+    [](const testing::TestParamInfo<LinkCase>& p) { return std::string(p.param.name); });
+
+// The same rule for a saver without privileges, among three users: root
+// owns the shared directory, another user plants a link there, nobody saves
+// through it. A link of the directory's owner is followed.
+TEST(SharedDirectoryLinks, AsRootPlantedForNobodyToSaveThrough) {
+  if (!Root()) GTEST_SKIP() << "only root plants links of other users";
+  constexpr uid_t kAnother = 4242;
+  TempDir temp;
+  ASSERT_EQ(chmod(temp.path().c_str(), 0755), 0);
+  const fs::path shared = SharedDirectory(temp.path(), 0);
+  const fs::path file = temp / "T.PIX";
+  Write(file, "old");
+  ASSERT_EQ(chown(file.c_str(), kNobody, kNogroup), 0);
+  ASSERT_EQ(chown(temp.path().c_str(), kNobody, kNogroup), 0);  // nobody may write beside T.PIX
+  Link(file.string(), shared / "ANOTHER.PIX", kAnother);
+  Link(file.string(), shared / "ROOT.PIX", 0);
+  struct Case {
+    const char* link;
+    int code;  // of the failure, 0: saved
+  };
+  for (const Case c : {Case{"ANOTHER.PIX", kAccessDenied}, Case{"ROOT.PIX", 0}}) {
+    SCOPED_TRACE(c.link);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(100);
+      FileFailure failure;
+      _exit(Save((shared / c.link).string(), c.link, failure) ? 0 : failure.code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    EXPECT_TRUE(fs::is_symlink(shared / c.link));
+  }
+  EXPECT_EQ(Bytes(file), "ROOT.PIX");
+}
+
+// ---- The owner of a replaced file --------------------------------------------
+
+TEST(ReplacedFile, AsRootKeepsItsOwnerAndGroupWhereTheSaverMaySetThem) {
+  if (!Root()) GTEST_SKIP() << "only root saves over another user's file";
+  TempDir dir;
+  for (const bool mayChown : {true, false}) {
+    SCOPED_TRACE(mayChown ? "fchown works" : "fchown refused");
+    const fs::path file = dir / "OLD.PIX";
+    Write(file, "old");
+    ASSERT_EQ(chown(file.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    InjectedFaults faults;
+    if (!mayChown) {
+      faults.Fail(Call::Fchown, EPERM);
+      faults.Fail(Call::Fchown, EPERM, 1);  // nor the group alone
+    }
+    FileFailure failure;
+    ASSERT_TRUE(Save(file.string(), "new", failure)) << FileErrorText(failure);
+    const struct stat st = Status(file);
+    EXPECT_EQ(Bytes(file), "new");
+    EXPECT_EQ(st.st_uid, mayChown ? kNobody : 0u);
+    EXPECT_EQ(st.st_gid, mayChown ? kNogroup : 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(faults.Count(Call::Fchown), mayChown ? 1 : 2);
+  }
+}
+
+// A saver without privileges who belongs to the file's group keeps the
+// group; the owner becomes the saver.
+TEST(ReplacedFile, AsRootPlantedForAMemberOfItsGroup) {
+  if (!Root()) GTEST_SKIP() << "only root makes another user's file and a saver in its group";
+  constexpr uid_t kOwner = 4343;
+  constexpr gid_t kGroup = 4242;
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const fs::path file = dir / "OLD.PIX";
+  Write(file, "old");
+  ASSERT_EQ(chown(file.c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const gid_t groups[] = {kGroup};
+    if (setgroups(1, groups) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(100);
+    FileFailure failure;
+    _exit(Save(file.string(), "new", failure) ? 0 : failure.code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const struct stat st = Status(file);
+  EXPECT_EQ(Bytes(file), "new");
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+// ---- A file with more than one name --------------------------------------
+
+// One step of the save of a file with two names, made to fail: which call
+// and how many of its kind go first.
+struct Step {
+  Call call;
+  int skip;
+  int error;
+};
+
+struct HardLinkCase {
+  const char* name;
+  std::vector<Step> faults;
+  FileFailure failure;  // code 0: the save goes through
+  bool backupLeft = false;
+};
+void PrintTo(const HardLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class HardLinkedFile : public testing::TestWithParam<HardLinkCase> {};
+
+const char kOldPicture[] = "2\r\n1\r\n4\r\n5\r\n";
+
+TEST_P(HardLinkedFile, IsWrittenInPlaceAndNothingIsLost) {
+  const HardLinkCase& hc = GetParam();
+  TempDir dir;
+  const fs::path file = dir / "OLD.PIX";
+  const fs::path other = dir / "OTHER.PIX";
+  Write(file, kOldPicture);
+  ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+  fs::create_hard_link(file, other);
+  const struct stat before = Status(file);
+  const std::string fresh(100000, '7');
+  FileFailure failure;
+  bool saved;
+  {
+    InjectedFaults faults;
+    for (const Step& s : hc.faults) faults.Fail(s.call, s.error, s.skip);
+    saved = Save(file.string(), fresh, failure);
+  }
+  const std::vector<std::string> hidden = Hidden(dir.path());
+  if (hc.failure.code == 0) {
+    EXPECT_TRUE(saved) << FileErrorText(failure);
+    EXPECT_EQ(Bytes(file), fresh);
+  } else {
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileErrorText(failure), FileErrorText(hc.failure));
+  }
+  if (hc.backupLeft) {
+    // The one good copy of the old picture.
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].substr(0, 9), ".OLD.PIX.");
+    EXPECT_EQ(hidden[0].substr(hidden[0].size() - 4), ".bak");
+    EXPECT_EQ(Bytes(dir / hidden[0]), kOldPicture);
+  } else {
+    EXPECT_TRUE(hidden.empty()) << hidden[0];
+    if (hc.failure.code != 0) {
+      EXPECT_EQ(Bytes(file), kOldPicture);
+    }
+  }
+  // The same file under both names, with its permission bits.
+  const struct stat after = Status(file);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(Status(other).st_ino, before.st_ino);
+}
+
+// The calls, in order: open the file for writing (open 1); create the backup
+// (create 1); open the file to copy it (open 2), read it (read 1, 2), write
+// and flush the backup (write 1, fsync 1), close the copy's file (close 1)
+// and the backup (close 2); write the new content (write 2 and on), cut the
+// file to its length (ftruncate 1), flush and close it (fsync 2, close 3);
+// remove the backup (unlink 1). A failed write into the file brings the old
+// content back from the backup: open 3 and 4, read, write, fsync, close.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HardLinkedFile,
+    testing::Values(
+        HardLinkCase{"NoFault", {}, kGoesThrough},
+        HardLinkCase{"OpeningTheFile", {{Call::Open, 0, EACCES}}, FailureFromErrno(EACCES)},
+        HardLinkCase{"CreatingTheBackup", {{Call::Create, 0, ENOSPC}}, FailureFromErrno(ENOSPC)},
+        HardLinkCase{"OpeningTheFileToCopyIt", {{Call::Open, 1, EMFILE}}, FailureFromErrno(EMFILE)},
+        HardLinkCase{"ReadingTheOldContent", {{Call::Read, 0, EIO}}, FailureFromErrno(EIO)},
+        HardLinkCase{"WritingTheBackup", {{Call::Write, 0, ENOSPC}}, FailureFromErrno(ENOSPC)},
+        HardLinkCase{"FlushingTheBackup", {{Call::Sync, 0, EIO}}, FailureFromErrno(EIO)},
+        HardLinkCase{"ClosingTheBackup", {{Call::Close, 1, EDQUOT}}, FailureFromErrno(EDQUOT)},
+        HardLinkCase{"WritingTheFile", {{Call::Write, 1, ENOSPC}}, FailureFromErrno(ENOSPC)},
+        HardLinkCase{"CuttingTheFile", {{Call::Truncate, 0, EIO}}, FailureFromErrno(EIO)},
+        HardLinkCase{"FlushingTheFile", {{Call::Sync, 1, EIO}}, FailureFromErrno(EIO)},
+        HardLinkCase{"ClosingTheFile", {{Call::Close, 2, ENOSPC}}, FailureFromErrno(ENOSPC)},
+        // The save is done; the old picture stays beside it.
+        HardLinkCase{"RemovingTheBackup", {{Call::Unlink, 0, EBUSY}}, kGoesThrough, true},
+        // The file cannot be written, and the old content cannot be put back
+        // either: the backup stays.
+        HardLinkCase{"WritingTheFileAndRestoringIt", {{Call::Write, 1, ENOSPC}, {Call::Open, 2, EIO}},
+                     FailureFromErrno(ENOSPC), true},
+        HardLinkCase{"WritingTheFileAndRestoringItsContent", {{Call::Write, 1, ENOSPC}, {Call::Read, 2, EIO}},
+                     FailureFromErrno(ENOSPC), true},
+        HardLinkCase{"WritingTheFileAndClosingItRestored", {{Call::Write, 1, ENOSPC}, {Call::Close, 4, EIO}},
+                     FailureFromErrno(ENOSPC), true}),
+    [](const testing::TestParamInfo<HardLinkCase>& p) { return std::string(p.param.name); });
+
+// ---- Leftovers of killed saves -----------------------------------------------
+
+// A process that has ended, and one that lives until the end of the test.
+class Processes {
+ public:
+  Processes() {
+    dead_ = fork();
+    if (dead_ == 0) _exit(0);
+    waitpid(dead_, nullptr, 0);
+    live_ = fork();
+    if (live_ == 0) {
+      pause();
+      _exit(0);
+    }
+  }
+  ~Processes() {
+    kill(live_, SIGKILL);
+    waitpid(live_, nullptr, 0);
+  }
+  pid_t dead() const { return dead_; }
+  pid_t live() const { return live_; }
+
+ private:
+  pid_t dead_ = -1;
+  pid_t live_ = -1;
+};
+
+TEST(Leftovers, ASaveRemovesThoseOfItsNameWhoseProcessIsGone) {
+  TempDir dir;
+  Processes processes;
+  const std::string dead = std::to_string(processes.dead());
+  const std::string live = std::to_string(processes.live());
+  const std::string own = std::to_string(getpid());
+  const std::string longName = std::string(251, 'N') + ".PIX";
+  Write(dir / "OLD.PIX", "old");
+  const std::map<std::string, bool> leftovers = {  // name: whether it stays
+      {".OLD.PIX." + dead + "-12.tmp", false},
+      {".OLD.PIX." + dead + "-999999.tmp", false},
+      {".OLD.PIX." + live + "-13.tmp", true},    // its process still runs
+      {".OLD.PIX." + own + "-14.tmp", true},     // this process's own
+      {".OTHER.PIX." + dead + "-15.tmp", true},  // another name's
+      {".OLD.PIX." + dead + "-16.bak", true},    // a backup: maybe the one good copy
+      {".OLD.PIX." + dead + "-x.tmp", true},
+      {".OLD.PIX." + dead + "-17.tmp~", true},
+      {".OLD.PIX.-18.tmp", true},
+      {"." + TempStem(longName) + "." + dead + "-19.tmp", true},  // removed by the save below
+  };
+  for (const auto& [name, stays] : leftovers) Write(dir / name, "half");
+  fs::create_directory(dir / (".OLD.PIX." + dead + "-20.tmp"));  // not a file
+  FileFailure failure;
+  ASSERT_TRUE(Save((dir / "OLD.PIX").string(), "new", failure)) << FileErrorText(failure);
+  for (const auto& [name, stays] : leftovers) EXPECT_EQ(fs::exists(dir / name), stays) << name;
+  EXPECT_TRUE(fs::is_directory(dir / (".OLD.PIX." + dead + "-20.tmp")));
+  EXPECT_EQ(Bytes(dir / "OLD.PIX"), "new");
+
+  // A long name's temporary files carry the shortened name.
+  ASSERT_TRUE(Save((dir / longName).string(), "new", failure)) << FileErrorText(failure);
+  EXPECT_FALSE(fs::exists(dir / ("." + TempStem(longName) + "." + dead + "-19.tmp")));
+}
+
+// A save killed half-way, for real: its temporary file goes with the next
+// save of that name.
+TEST(Leftovers, AKilledSavesFileGoesWithTheNextSave) {
+  TempDir dir;
+  const fs::path file = dir / "OLD.PIX";
+  Write(file, "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    SafeWrite save;
+    FileFailure failure;
+    if (save.Begin(file.string(), SaveMode::Replace, failure)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Hidden(dir.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].substr(0, 9 + std::to_string(child).size()), ".OLD.PIX." + std::to_string(child));
+  EXPECT_EQ(Bytes(file), "old");
+  FileFailure failure;
+  ASSERT_TRUE(Save(file.string(), "new", failure)) << FileErrorText(failure);
+  EXPECT_TRUE(Hidden(dir.path()).empty());
+  EXPECT_EQ(Bytes(file), "new");
+}
+
+// ---- Saves that must not replace ---------------------------------------------
+
+struct NoReplaceCase {
+  const char* name;
+  std::vector<Step> faults;  // how the file system places the new file
+  Call placedBy;             // the call that put the file in place
+};
+void PrintTo(const NoReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class NoReplace : public testing::TestWithParam<NoReplaceCase> {};
+
+// A file that appears between the start of the save and its end is kept,
+// and the save reports that it exists.
+TEST_P(NoReplace, KeepsAFileThatAppearedMeanwhile) {
+  const NoReplaceCase& nc = GetParam();
+  TempDir dir;
+  for (const bool appears : {false, true}) {
+    SCOPED_TRACE(appears ? "a file appears" : "nothing appears");
+    const fs::path file = dir / (appears ? "B.PIX" : "A.PIX");
+    InjectedFaults faults;
+    for (const Step& s : nc.faults) faults.Fail(s.call, s.error, s.skip);
+    SafeWrite save;
+    FileFailure failure;
+    ASSERT_TRUE(save.Begin(file.string(), SaveMode::NoReplace, failure)) << FileErrorText(failure);
+    if (appears) Write(file, "theirs");
+    const bool saved = save.Commit("mine", failure);
+    EXPECT_EQ(saved, !appears);
+    if (appears) {
+      EXPECT_EQ(FileErrorText(failure), "File exists (error 17)");
+    }
+    EXPECT_EQ(Bytes(file), appears ? "theirs" : "mine");
+    EXPECT_EQ(Status(file).st_nlink, 1u);
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+    // Where only a look is left, it sees the file and renames nothing.
+    EXPECT_EQ(faults.Count(Call::Rename), nc.placedBy == Call::Rename && !appears ? 1 : 0);
+    EXPECT_EQ(faults.Count(Call::Link), nc.placedBy == Call::RenameNoReplace ? 0 : 1);
+  }
+  // An existing name, a dangling link included, is refused at the start.
+  Link("NOWHERE.PIX", dir / "L.PIX");
+  for (const char* name : {"A.PIX", "L.PIX"}) {
+    SafeWrite save;
+    FileFailure failure;
+    EXPECT_FALSE(save.Begin((dir / name).string(), SaveMode::NoReplace, failure));
+    EXPECT_EQ(failure.code, EEXIST);
+  }
+  EXPECT_FALSE(fs::exists(dir / "NOWHERE.PIX"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoReplace,
+    testing::Values(NoReplaceCase{"RenameWithoutReplacing", {}, Call::RenameNoReplace},
+                    // renameat2 unknown to the file system, or to the system.
+                    NoReplaceCase{"LinkWhereRenameCannot", {{Call::RenameNoReplace, 0, EINVAL}}, Call::Link},
+                    NoReplaceCase{"LinkOnAnOldSystem", {{Call::RenameNoReplace, 0, ENOSYS}}, Call::Link},
+                    // Neither: a check just before the rename is all there is.
+                    NoReplaceCase{"NoHardLinksEither",
+                                  {{Call::RenameNoReplace, 0, EINVAL}, {Call::Link, 0, EPERM}},
+                                  Call::Rename}),
+    [](const testing::TestParamInfo<NoReplaceCase>& p) { return std::string(p.param.name); });
+
+// ---- Long names --------------------------------------------------------------
+
+// Up to the longest name a directory holds, replacing or not, in place or
+// not: the temporary file's name is shortened to fit.
+TEST(LongNames, SaveUpToTheLongestName) {
+  TempDir dir;
+  for (const size_t length : {200u, 232u, 233u, 236u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = (dir / (std::string(length - 4, 'N') + ".PIX")).string();
+    FileFailure failure;
+    ASSERT_TRUE(Save(name, "one", failure, SaveMode::NoReplace)) << FileErrorText(failure);
+    ASSERT_TRUE(Save(name, "two", failure)) << FileErrorText(failure);
+    EXPECT_EQ(Bytes(name), "two");
+    const std::string other = (dir / ("H" + std::to_string(length))).string();
+    fs::create_hard_link(name, other);
+    ASSERT_TRUE(Save(name, "three", failure)) << FileErrorText(failure);
+    EXPECT_EQ(Bytes(other), "three");
+    EXPECT_TRUE(Hidden(dir.path()).empty());
+    EXPECT_LE(TempStem(fs::path(name).filename().string()).size() + 23, 255u);
+  }
+  const std::string tooLong = (dir / (std::string(252, 'N') + ".PIX")).string();
+  FileFailure failure;
+  EXPECT_FALSE(Save(tooLong, "x", failure));
+  EXPECT_EQ(FileErrorText(failure), "Name too long (error 36)");
+}
+
+}  // namespace
