@@ -7,15 +7,11 @@
 #include "files/load_save.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
+#include "platform/keys.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 
 namespace {
-
-constexpr uint8_t kUp = 72;    // scan code of Up, or a typed "H"
-constexpr uint8_t kDown = 80;  // scan code of Down, or a typed "P"
-constexpr uint8_t kEnterKey = 13;
-constexpr uint8_t kEscKey = 27;
 
 void DrawFace(int item, int colour) {
   const MenuEntry& entry = MenuEntryOf(item);
@@ -42,20 +38,21 @@ void RunMainMenu() {
       editor.menuRedraw = false;
     }
     // The 0 that opens an extended key is a pass of its own; the scan code
-    // that follows is compared as an ordinary character.
+    // that follows is compared as an ordinary character (a typed "H" acts
+    // as Up, a typed "P" as Down).
     editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
-    if (editor.lastKey == kUp) {
+    if (editor.lastKey == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
       if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;
       editor.menuRedraw = true;
     }
-    if (editor.lastKey == kDown) {
+    if (editor.lastKey == scan::Down) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem + 1);
       if (editor.menuItem > kMenuItemCount) editor.menuItem = 1;
       editor.menuRedraw = true;
     }
     HandleColourKey(editor.lastKey);
-    if (editor.lastKey == kEnterKey) {
+    if (editor.lastKey == kEnter) {
       // No command changes menuItem, so exactly one of these runs for
       // items 1 to 5 and none for item 6.
       if (editor.menuItem == 1) LoadPicture();
@@ -63,8 +60,8 @@ void RunMainMenu() {
       if (editor.menuItem == 3) RedrawEditorScreen();
       if (editor.menuItem == 4) RunGridEditor();
       if (editor.menuItem == 5) RunSizeDialog();
-      if (editor.lastKey == kEscKey) editor.lastKey = 0;
+      if (editor.lastKey == kEsc) editor.lastKey = 0;
     }
-    if (editor.lastKey == kEnterKey && editor.menuItem == kMenuItemCount) return;
+    if (editor.lastKey == kEnter && editor.menuItem == kMenuItemCount) return;
   }
 }

@@ -1,15 +1,16 @@
 #include "editing/colour_selection.h"
 
 #include "core/editor_state.h"
+#include "platform/keys.h"
 #include "screen/editor_screen.h"
 
 void HandleColourKey(uint8_t key) {
   const int16_t rangeMaximum = editor.palette256 ? 255 : 15;
-  if (key == ';') {
+  if (key == scan::F1) {
     editor.colourStep = 1;
-  } else if (key == '<') {
+  } else if (key == scan::F2) {
     editor.colourStep = 5;
-  } else if (key == '=') {
+  } else if (key == scan::F3) {
     editor.colourStep = 10;
   } else if (key == '-') {
     editor.activeColour = static_cast<int16_t>(editor.activeColour - editor.colourStep);

@@ -5,12 +5,11 @@
 #include "core/editor_state.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
+#include "platform/keys.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 
 namespace {
-
-constexpr uint8_t kEscKey = 27;
 
 // The panel's sweep row: at rest its outer frame spans rows 207..248.
 constexpr int16_t kSweepHidden = 550;
@@ -82,7 +81,7 @@ bool IsDigit(uint8_t key) { return key >= '0' && key <= '9'; }
 uint8_t ReadDigitOrEsc() {
   for (;;) {
     const uint8_t key = static_cast<uint8_t>(ReadKeyChar());
-    if (IsDigit(key) || key == kEscKey) return key;
+    if (IsDigit(key) || key == kEsc) return key;
   }
 }
 
@@ -92,7 +91,7 @@ void ReadSideLength(int16_t y, int8_t& side) {
   SetColor(14);
   editor.lastKey = ReadDigitOrEsc();
   if (IsDigit(editor.lastKey)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(editor.lastKey)));
-  if (editor.lastKey != kEscKey) {
+  if (editor.lastKey != kEsc) {
     editor.secondKey = ReadDigitOrEsc();
     if (IsDigit(editor.secondKey)) {
       OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(editor.secondKey)));
@@ -100,7 +99,7 @@ void ReadSideLength(int16_t y, int8_t& side) {
   }
   DelayMs(kPromptPauseMs);
   // After an Esc as the first key, secondKey is stale, but lastKey decides.
-  if (editor.lastKey != kEscKey && editor.secondKey != kEscKey) {
+  if (editor.lastKey != kEsc && editor.secondKey != kEsc) {
     int value = (editor.lastKey - '0') * 10 + (editor.secondKey - '0');
     if (value < 1) value = 1;
     if (value > kMaxSide) value = kMaxSide;
@@ -115,11 +114,11 @@ void RunSizeDialog() {
   SetColor(13);
   OutTextXY(kPromptX, kWidthPromptY, "Choose the length of the horizontal side:");
   ReadSideLength(kWidthPromptY, editor.pictureWidth);
-  if (editor.secondKey == kEscKey) editor.lastKey = kEscKey;
+  if (editor.secondKey == kEsc) editor.lastKey = kEsc;
   // Here lastKey is Esc exactly when the width prompt was left without
   // storing a side; the height prompt is then never shown.
-  const bool sideStored = editor.lastKey != kEscKey;
-  if (editor.lastKey != kEscKey) {
+  const bool sideStored = editor.lastKey != kEsc;
+  if (editor.lastKey != kEsc) {
     SetColor(13);
     OutTextXY(kPromptX, kHeightPromptY, "Choose the length of the vertical   side:");
     ReadSideLength(kHeightPromptY, editor.pictureHeight);

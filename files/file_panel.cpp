@@ -3,6 +3,7 @@
 #include "core/editor_state.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
+#include "platform/keys.h"
 #include "platform/text.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
     editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
     const char key = static_cast<char>(editor.lastKey);
     EchoCharacter(x, key);
-    if (editor.lastKey == 8) {
+    if (editor.lastKey == kBackspace) {
       // With nothing typed there is nothing to take back. Otherwise two
       // black blocks, each over the glyphs' full height, cover the echo of
       // the character taken back.
@@ -95,14 +96,14 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
         OutTextXY(static_cast<int16_t>(x), 228, Char(kBlock));
         OutTextXY(static_cast<int16_t>(x), 233, Char(kBlock));
       }
-    } else if (editor.lastKey != 13 && editor.lastKey != 27) {
+    } else if (editor.lastKey != kEnter && editor.lastKey != kEsc) {
       editor.nameField[typed] = key;
       ++typed;
       x += kEchoStep;
     }
-  } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != 13 && editor.lastKey != 27);
+  } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != kEnter && editor.lastKey != kEsc);
   fileName = editor.nameField.substr(0, typed) + ".PIX";
-  return editor.lastKey != 27;
+  return editor.lastKey != kEsc;
 }
 
 void ShowGivenName(PanelKind kind, const std::string& name) {
@@ -161,5 +162,5 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   OutTextXY(message.x, kQuestionY, message.text);
   // The whole key press: an extended key brings its scan code along.
   if (ReadKeyChar() == 0) ReadKeyChar();
-  editor.lastKey = 27;
+  editor.lastKey = kEsc;
 }
