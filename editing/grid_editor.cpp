@@ -6,29 +6,23 @@
 #include "editing/colour_selection.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
+#include "platform/keys.h"
 #include "screen/layout.h"
 
 namespace {
 
-constexpr uint8_t kPaintToggle = '>';  // scan code of F4
-constexpr uint8_t kSpace = ' ';
-constexpr uint8_t kEscKey = 27;
+constexpr char kPaintToggle = scan::F4;  // or a typed ">"
+constexpr char kSpace = ' ';
 
 struct Move {
-  uint8_t key;  // scan code, or the same capital letter typed
+  char key;  // scan code, or the same capital letter typed ("H" for Up)
   int8_t dCol;
   int8_t dRow;
 };
 
 constexpr Move kMoves[] = {
-    {'H', 0, -1},  // Up
-    {'P', 0, 1},   // Down
-    {'K', -1, 0},  // Left
-    {'M', 1, 0},   // Right
-    {'G', -1, -1}, // Home
-    {'I', 1, -1},  // PgUp
-    {'O', -1, 1},  // End
-    {'Q', 1, 1},   // PgDn
+    {scan::Up, 0, -1},   {scan::Down, 0, 1},  {scan::Left, -1, 0}, {scan::Right, 1, 0},
+    {scan::Home, -1, -1}, {scan::PgUp, 1, -1}, {scan::End, -1, 1},  {scan::PgDn, 1, 1},
 };
 
 // Cells the cursor can reach along one side. A picture file may carry any
@@ -45,21 +39,19 @@ int8_t Wrapped(int value, int8_t cells) {
 }  // namespace
 
 void ToggleCursorFrame(int8_t c, int8_t r) {
-  PutImage(static_cast<int16_t>(kCellSize * c + 2), static_cast<int16_t>(kCellSize * r + 2),
-           editor.cursorSprite, XORPut);
+  const ScreenPoint corner = CellSamplePoint(c, r);
+  PutImage(corner.x, corner.y, editor.cursorSprite, XORPut);
 }
 
 void PaintCursorCell() {
-  const int16_t left = static_cast<int16_t>(kCellSize * editor.cursorCol);
-  const int16_t top = static_cast<int16_t>(kCellSize * editor.cursorRow);
+  const ScreenBox cell = CellInterior(editor.cursorCol, editor.cursorRow);
   SetFillStyle(SolidFill, editor.activeColour);
-  Bar(static_cast<int16_t>(left + 1), static_cast<int16_t>(top + 1), static_cast<int16_t>(left + 9),
-      static_cast<int16_t>(top + 9));
+  Bar(cell.left, cell.top, cell.right, cell.bottom);
   // Without a move the fill covered the frame: put it back. After a move the
   // next pass draws it.
   if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
-  PutPixel(static_cast<int16_t>(kPreviewX + editor.cursorCol), editor.cursorRow,
-           editor.activeColour);
+  const ScreenPoint preview = PreviewPixel(editor.cursorCol, editor.cursorRow);
+  PutPixel(preview.x, preview.y, editor.activeColour);
 }
 
 void RunGridEditor() {
@@ -98,7 +90,7 @@ void RunGridEditor() {
     // A cell painted in this pass keeps the colour from before a change here.
     HandleColourKey(editor.lastKey);
 
-    if (editor.lastKey == kEscKey) {
+    if (editor.lastKey == kEsc) {
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
       editor.lastKey = '0';

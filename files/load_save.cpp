@@ -16,6 +16,7 @@
 #include "platform/device.h"
 #include "platform/drawing.h"
 #include "screen/editor_screen.h"
+#include "screen/layout.h"
 
 namespace {
 
@@ -53,9 +54,10 @@ void PaintPicture() {
   while (!PixAtEnd(file)) {
     editor.cellColour = PixColour(ReadPixValue(file));
     SetFillStyle(SolidFill, editor.cellColour);
-    Bar(static_cast<int16_t>(10 * c + 1), static_cast<int16_t>(10 * r + 1),
-        static_cast<int16_t>(10 * c + 9), static_cast<int16_t>(10 * r + 9));
-    PutPixel(static_cast<int16_t>(325 + c), r, editor.cellColour);
+    const ScreenBox cell = CellInterior(c, r);
+    Bar(cell.left, cell.top, cell.right, cell.bottom);
+    const ScreenPoint preview = PreviewPixel(c, r);
+    PutPixel(preview.x, preview.y, editor.cellColour);
     c = static_cast<int16_t>(c + 1);
     if (c == editor.pictureWidth) {
       c = 0;
@@ -71,8 +73,8 @@ void WritePicture() {
   WritePixValue(file, editor.pictureHeight);
   for (int16_t r = 0; r < editor.pictureHeight; ++r)
     for (int16_t c = 0; c < editor.pictureWidth; ++c) {
-      editor.cellColour = static_cast<int16_t>(
-          GetPixel(static_cast<int16_t>(10 * c + 2), static_cast<int16_t>(10 * r + 2)));
+      const ScreenPoint sample = CellSamplePoint(c, r);
+      editor.cellColour = static_cast<int16_t>(GetPixel(sample.x, sample.y));
       WritePixValue(file, editor.cellColour);
     }
 }

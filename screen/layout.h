@@ -4,14 +4,43 @@
 
 #include <cstdint>
 
-// A cell (c, r) has its grid lines at x = 10c, 10c + 10 and y = 10r, 10r + 10,
-// its interior from (10c + 1, 10r + 1) to (10c + 9, 10r + 9), and its colour
-// is read at (10c + 2, 10r + 2), where the cursor frame's corner also lies.
+// A cell (c, r) has its grid lines at x = 10c, 10c + 10 and y = 10r, 10r + 10.
 constexpr int16_t kCellSize = 10;
 constexpr int8_t kMaxSide = 30;  // cells a side of the largest picture
 
 // Picture cell (c, r) is shown 1:1 at (kPreviewX + c, r).
 constexpr int16_t kPreviewX = 325;
+
+struct ScreenPoint {
+  int16_t x;
+  int16_t y;
+};
+
+struct ScreenBox {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+};
+
+// The inside of cell (c, r), within its grid lines: (10c + 1, 10r + 1) to
+// (10c + 9, 10r + 9). Painting a cell fills it.
+constexpr ScreenBox CellInterior(int c, int r) {
+  return {static_cast<int16_t>(kCellSize * c + 1), static_cast<int16_t>(kCellSize * r + 1),
+          static_cast<int16_t>(kCellSize * c + kCellSize - 1),
+          static_cast<int16_t>(kCellSize * r + kCellSize - 1)};
+}
+
+// Where the colour of cell (c, r) is read, (10c + 2, 10r + 2); the cursor
+// frame's top-left corner lies there too.
+constexpr ScreenPoint CellSamplePoint(int c, int r) {
+  return {static_cast<int16_t>(kCellSize * c + 2), static_cast<int16_t>(kCellSize * r + 2)};
+}
+
+// The preview pixel of cell (c, r).
+constexpr ScreenPoint PreviewPixel(int c, int r) {
+  return {static_cast<int16_t>(kPreviewX + c), static_cast<int16_t>(r)};
+}
 
 // The colour swatch and its number.
 constexpr int16_t kSwatchLeft = 315;
@@ -20,9 +49,6 @@ constexpr int16_t kSwatchRight = 365;
 constexpr int16_t kSwatchBottom = 100;
 constexpr int16_t kSwatchLabelX = 331;
 constexpr int16_t kSwatchLabelY = 78;
-
-// Everything the full redraw draws lies above this row, in every mode.
-constexpr int16_t kLayoutHeight = 350;
 
 // Menu items 1 to 6: face at (kMenuX, y), shadow one right and two down.
 constexpr int kMenuItemCount = 6;

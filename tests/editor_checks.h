@@ -77,12 +77,16 @@ inline int SwatchMismatches(int colour) {
 }
 
 // The colour of cell (c, r): its interior's corner, which the frame never covers.
-inline int CellColour(int c, int r) { return Px(kCellSize * c + 1, kCellSize * r + 1); }
+inline int CellColour(int c, int r) {
+  const ScreenBox cell = CellInterior(c, r);
+  return Px(cell.left, cell.top);
+}
 
 // Whether cell (c, r) shows the cursor frame: its outline in the cell's
 // colour exclusive-or 15.
 inline bool FrameOn(int c, int r) {
-  return Px(kCellSize * c + 2, kCellSize * r + 2) == (CellColour(c, r) ^ 15);
+  const ScreenPoint corner = CellSamplePoint(c, r);
+  return Px(corner.x, corner.y) == (CellColour(c, r) ^ 15);
 }
 
 // Every cell of a cols x rows grid: the interior holds one colour, apart
@@ -109,7 +113,8 @@ inline std::vector<std::pair<int, int>> CheckCells(int cols, int rows) {
           if (Px(kCellSize * c + edge, kCellSize * r + i) != 15) ++broken;
         }
       EXPECT_EQ(broken, 0) << "cell " << c << "," << r;
-      EXPECT_EQ(Px(kPreviewX + c, r), colour) << "preview of cell " << c << "," << r;
+      const ScreenPoint preview = PreviewPixel(c, r);
+      EXPECT_EQ(Px(preview.x, preview.y), colour) << "preview of cell " << c << "," << r;
       if (framed) frames.push_back({c, r});
     }
   return frames;

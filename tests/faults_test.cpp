@@ -122,7 +122,8 @@ TEST_P(Faults, TheCommandGivesUpAndNothingIsLost) {
   // The picture as painted, and nothing else on the grid.
   EXPECT_EQ(Px(1, 1), 1);
   EXPECT_EQ(Px(11, 1), 2);
-  EXPECT_EQ(CountColour(kCellSize * 2 + 1, 1, kCellSize * 2 + 9, 9, 0), 81);
+  const ScreenBox third = CellInterior(2, 0);
+  EXPECT_EQ(CountColour(third.left, third.top, third.right, third.bottom, 0), 81);
   EXPECT_EQ(editor.pictureWidth, 30);
   EXPECT_EQ(editor.pictureHeight, 30);
   // The files as they were, and no temporary file left.

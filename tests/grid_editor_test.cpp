@@ -116,9 +116,10 @@ std::vector<bool> Changeable(int w, int h) {
   auto allow = [&](int x, int y) { mask[static_cast<size_t>(y) * screen.width + x] = true; };
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c) {
-      for (int y = 1; y <= 9; ++y)
-        for (int x = 1; x <= 9; ++x) allow(10 * c + x, 10 * r + y);
-      allow(kPreviewX + c, r);
+      const ScreenBox cell = CellInterior(c, r);
+      for (int y = cell.top; y <= cell.bottom; ++y)
+        for (int x = cell.left; x <= cell.right; ++x) allow(x, y);
+      allow(PreviewPixel(c, r).x, PreviewPixel(c, r).y);
     }
   for (int y = kSwatchTop; y <= kSwatchBottom; ++y)
     for (int x = kSwatchLeft; x <= kSwatchRight; ++x) allow(x, y);

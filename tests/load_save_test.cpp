@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
+#include "screen/layout.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"
 
@@ -27,15 +28,18 @@ namespace {
 
 void PaintCell(int c, int r, int colour) {
   SetFillStyle(SolidFill, colour);
-  Bar(static_cast<int16_t>(10 * c + 1), static_cast<int16_t>(10 * r + 1),
-      static_cast<int16_t>(10 * c + 9), static_cast<int16_t>(10 * r + 9));
-  PutPixel(static_cast<int16_t>(325 + c), static_cast<int16_t>(r), colour);
+  const ScreenBox cell = CellInterior(c, r);
+  Bar(cell.left, cell.top, cell.right, cell.bottom);
+  const ScreenPoint preview = PreviewPixel(c, r);
+  PutPixel(preview.x, preview.y, colour);
 }
 
 // Every pixel of the cell's interior, and its preview pixel, in colour.
 bool CellIs(int c, int r, int colour) {
-  return CountColour(10 * c + 1, 10 * r + 1, 10 * c + 9, 10 * r + 9, colour) == 81 &&
-         Px(325 + c, r) == colour;
+  const ScreenBox cell = CellInterior(c, r);
+  const ScreenPoint preview = PreviewPixel(c, r);
+  return CountColour(cell.left, cell.top, cell.right, cell.bottom, colour) == 81 &&
+         Px(preview.x, preview.y) == colour;
 }
 
 int Pattern(int c, int r, bool palette256) { return (c * 5 + r * 11 + 1) % (palette256 ? 256 : 16); }

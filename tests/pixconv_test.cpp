@@ -24,6 +24,7 @@
 #include "pixconv/pixconv.h"
 #include "pixconv/png_codec.h"
 #include "platform/palette.h"
+#include "screen/layout.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"
 
@@ -1074,7 +1075,8 @@ TEST(PixconvWithTheEditor, SavedPictureExportsAsTheScreenShowedIt) {
   ASSERT_EQ(png.height, 30);
   for (int row = 0; row < 30; ++row)
     for (int col = 0; col < 30; ++col) {
-      const uint8_t colour = shown[static_cast<size_t>((10 * row + 2) * 640 + 10 * col + 2)];
+      const ScreenPoint sample = CellSamplePoint(col, row);
+      const uint8_t colour = shown[static_cast<size_t>(sample.y * 640 + sample.x)];
       ASSERT_EQ(png.pixels[static_cast<size_t>(row * 30 + col)], ScreenColour(colour, true)) << col << "," << row;
     }
   EXPECT_EQ(png.indices[31], 31);
@@ -1094,7 +1096,10 @@ TEST(PixconvWithTheEditor, ImportedPngLoadsIntoTheEditor) {
   EXPECT_EQ(editor.pictureWidth, 4);
   EXPECT_EQ(editor.pictureHeight, 3);
   for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 4; ++col) EXPECT_EQ(Px(10 * col + 2, 10 * row + 2), row * 4 + col + 2) << col << "," << row;
+    for (int col = 0; col < 4; ++col) {
+      const ScreenPoint sample = CellSamplePoint(col, row);
+      EXPECT_EQ(Px(sample.x, sample.y), row * 4 + col + 2) << col << "," << row;
+    }
 }
 
 // ---- The command line -------------------------------------------------------

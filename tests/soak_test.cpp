@@ -562,13 +562,16 @@ class Storm : public HeadlessDevice {
     int frames = 0;
     for (int r = 0; r < model_.gridHeight; ++r)
       for (int c = 0; c < model_.gridWidth; ++c) {
-        const int x = kCellSize * c;
-        const int y = kCellSize * r;
+        const ScreenBox cell = CellInterior(c, r);
+        const int x = cell.left - 1;
+        const int y = cell.top - 1;
         const int want = model_.cells[static_cast<size_t>(r * model_.gridWidth + c)] & 0xFF;
-        const int colour = Pixel(x + 1, y + 1);
+        const int colour = Pixel(cell.left, cell.top);
         SOAK_CHECK(colour == want, "cell " << c << "," << r << " shows " << colour << ", expected " << want);
-        SOAK_CHECK(Pixel(kPreviewX + c, r) == want, "preview of cell " << c << "," << r);
-        const int corner = Pixel(x + 2, y + 2);
+        const ScreenPoint preview = PreviewPixel(c, r);
+        SOAK_CHECK(Pixel(preview.x, preview.y) == want, "preview of cell " << c << "," << r);
+        const ScreenPoint sample = CellSamplePoint(c, r);
+        const int corner = Pixel(sample.x, sample.y);
         if (corner == colour) continue;
         SOAK_CHECK(corner == (colour ^ 15), "cell " << c << "," << r << " broken");
         ++frames;
@@ -581,8 +584,9 @@ class Storm : public HeadlessDevice {
       }
     if (model_.context == Context::Grid) {
       SOAK_CHECK(frames == 1, frames << " cursor frames while the editor waits");
-      SOAK_CHECK(Pixel(kCellSize * model_.col + 2, kCellSize * model_.row + 2) !=
-                     Pixel(kCellSize * model_.col + 1, kCellSize * model_.row + 1),
+      const ScreenPoint sample = CellSamplePoint(model_.col, model_.row);
+      const ScreenBox cell = CellInterior(model_.col, model_.row);
+      SOAK_CHECK(Pixel(sample.x, sample.y) != Pixel(cell.left, cell.top),
                  "the frame is not on the cursor's cell");
       SOAK_CHECK(editor.lastCol == editor.cursorCol && editor.lastRow == editor.cursorRow, "lastCol/lastRow");
     } else {
@@ -613,7 +617,7 @@ class Storm : public HeadlessDevice {
       for (int r = 0; r < model_.height; ++r)
         for (int c = 0; c < model_.width; ++c)
           SOAK_CHECK(picture.cells[static_cast<size_t>(r * model_.width + c)] ==
-                         Pixel(kCellSize * c + 2, kCellSize * r + 2),
+                         Pixel(CellSamplePoint(c, r).x, CellSamplePoint(c, r).y),
                      "saved file " << name << " differs from the screen at cell " << c << "," << r);
       saved_[name] = bytes;
     } else {

@@ -23,6 +23,7 @@
 #include "platform/drawing.h"
 #include "platform/headless_device.h"
 #include "screen/editor_screen.h"
+#include "screen/layout.h"
 
 namespace fs = std::filesystem;
 
@@ -197,9 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int r = i / w;
         const size_t n = static_cast<size_t>(i);
         const int want = n < expected->cells.size() ? (expected->cells[n] & 0xFF) : 0;
-        Check(GetPixel(static_cast<int16_t>(10 * c + 2), static_cast<int16_t>(10 * r + 2)) == want,
-              "a cell does not show its value");
-        Check(GetPixel(static_cast<int16_t>(325 + c), static_cast<int16_t>(r)) == want,
+        const ScreenPoint sample = CellSamplePoint(c, r);
+        const ScreenPoint preview = PreviewPixel(c, r);
+        Check(GetPixel(sample.x, sample.y) == want, "a cell does not show its value");
+        Check(GetPixel(preview.x, preview.y) == want,
               "a preview pixel does not show its value");
       }
     }
