@@ -38,6 +38,8 @@ bool HeadlessDevice::OpenScreen(int width, int height, bool palette256, std::str
   openedWidth = width;
   openedHeight = height;
   openedPalette256 = palette256;
+  // A window opens black.
+  presented_.assign(static_cast<size_t>(width) * height, 0);
   return true;
 }
 
@@ -45,7 +47,28 @@ void HeadlessDevice::CloseScreen() { screenOpen = false; }
 
 void HeadlessDevice::Present(const Framebuffer& fb) {
   ++presents;
+  if (fb.width == openedWidth && fb.height == openedHeight && fb.dirtyTop <= fb.dirtyBottom) {
+    const int top = std::max(fb.dirtyTop, 0);
+    const int bottom = std::min(fb.dirtyBottom, fb.height - 1);
+    const size_t width = static_cast<size_t>(fb.width);
+    if (top <= bottom)
+      std::copy(fb.pixels.begin() + static_cast<std::ptrdiff_t>(top * width),
+                fb.pixels.begin() + static_cast<std::ptrdiff_t>((bottom + 1) * width),
+                presented_.begin() + static_cast<std::ptrdiff_t>(top * width));
+  }
   if (onPresent) onPresent(fb);
+}
+
+std::string HeadlessDevice::UnpresentedChange(const Framebuffer& fb) const {
+  if (!fb.open || fb.width != openedWidth || fb.height != openedHeight) return "";
+  const auto [shown, given] = std::mismatch(fb.pixels.begin(), fb.pixels.end(), presented_.begin());
+  if (shown == fb.pixels.end()) return "";
+  const auto at = static_cast<size_t>(shown - fb.pixels.begin());
+  const auto x = at % static_cast<size_t>(fb.width);
+  const auto y = at / static_cast<size_t>(fb.width);
+  return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+         std::to_string(*shown) + " on the screen but " + std::to_string(*given) +
+         " was presented";
 }
 
 bool HeadlessDevice::NextKey(std::string& keys) {
@@ -59,7 +82,14 @@ bool HeadlessDevice::NextKey(std::string& keys) {
   return true;
 }
 
-bool HeadlessDevice::WaitScreenKey(std::string& keys) { return NextKey(keys); }
+bool HeadlessDevice::WaitScreenKey(std::string& keys) {
+  if (checkPresented) {
+    const std::string change = UnpresentedChange(screen);
+    if (!change.empty())
+      throw UnpresentedPixel("waiting for key " + std::to_string(keysRead + 1) + ": " + change);
+  }
+  return NextKey(keys);
+}
 bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys); }
 
 void HeadlessDevice::Delay(unsigned ms) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 
 // Thrown when the program waits for a key and the script has none left.
 struct ScriptExhausted {};
+
+// Thrown when the program waits for a key while the screen holds a pixel
+// that was never presented: the window would not show it.
+struct UnpresentedPixel : std::logic_error {
+  using std::logic_error::logic_error;
+};
 
 // Splits a key script into key presses. Characters stand for themselves;
 // {Name} is a named key (see NamedKey), so "{Up}" is 0 then 'H'. A '{' that
@@ -45,6 +52,12 @@ class HeadlessDevice : public Device {
   // Row of the text console as a string without trailing blanks.
   std::string TextRow(int row) const;
 
+  // What a window would show: the rows handed to Present, copied as given.
+  const std::vector<uint8_t>& Presented() const { return presented_; }
+  // The first pixel where the framebuffer differs from what was presented,
+  // as "pixel (x, y) is c on the screen but p was presented", or "".
+  std::string UnpresentedChange(const Framebuffer& fb) const;
+
   // Settings.
   bool failOpen = false;  // the screen cannot be opened
   std::string failReason = "no display";
@@ -52,6 +65,9 @@ class HeadlessDevice : public Device {
   std::function<void(const Framebuffer&)> onPresent;
   std::function<void()> onKey;
   bool breakWhenExhausted = false;  // end of script acts as a break request
+  // Every key wait on the screen checks that all drawn pixels were presented
+  // (throws UnpresentedPixel).
+  bool checkPresented = true;
 
   // What happened.
   std::vector<std::string> script;
@@ -71,6 +87,7 @@ class HeadlessDevice : public Device {
   bool NextKey(std::string& keys);
   void PutChar(char c);
 
+  std::vector<uint8_t> presented_;  // openedWidth x openedHeight
   std::vector<char> text_;
   std::vector<uint8_t> textColours_;
   int column_ = 1;

@@ -22,13 +22,14 @@ void PaintedPicture() {
   RedrawEditorScreen();
   SetFillStyle(SolidFill, 12);
   for (int c : {0, 3, 19}) {
-    Bar(static_cast<int16_t>(10 * c + 1), 41, static_cast<int16_t>(10 * c + 9), 49);
-    PutPixel(static_cast<int16_t>(kPreviewX + c), 4, 12);
+    const ScreenBox cell = CellInterior(c, 4);
+    Bar(cell.left, cell.top, cell.right, cell.bottom);
+    const ScreenPoint preview = PreviewPixel(c, 4);
+    PutPixel(preview.x, preview.y, 12);
   }
   editor.cursorCol = editor.lastCol = 3;
   editor.cursorRow = editor.lastRow = 4;
-  screen.dirtyTop = 1;
-  screen.dirtyBottom = 0;
+  PresentNow();
 }
 
 std::vector<unsigned> Pauses(bool secondPrompt) {
