@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/device.h"
 #include "platform/framebuffer.h"
@@ -12,6 +13,33 @@ Device* currentDevice = nullptr;
 std::string pendingKeys;  // characters of a key press not yet handed out
 std::string firstArgument;
 std::string pictureArgument;
+
+// The progress trace: not yet looked up, off, or a descriptor.
+constexpr int kTraceUnknown = -2;
+int traceFd = kTraceUnknown;
+unsigned long keyPressesRead = 0;
+unsigned long pausesSinceKey = 0;
+
+int TraceFd() {
+  if (traceFd == kTraceUnknown) {
+    traceFd = -1;
+    if (const char* value = std::getenv("PIXED_TRACE_FD")) {
+      char* end = nullptr;
+      const long fd = std::strtol(value, &end, 10);
+      if (end != value && *end == '\0' && fd >= 0 && fd < 1024) traceFd = static_cast<int>(fd);
+    }
+  }
+  return traceFd;
+}
+
+// One whole line in one write, so that a reader never sees half of it.
+void Trace(const char* format, unsigned long a, unsigned long b = 0) {
+  const int fd = TraceFd();
+  if (fd < 0) return;
+  char line[64];
+  const int n = std::snprintf(line, sizeof line, format, a, b);
+  if (n > 0 && ::write(fd, line, static_cast<size_t>(n)) < 0) traceFd = -1;
+}
 
 // Everything drawn so far goes on the screen before the program waits.
 void PresentScreen() {
@@ -47,7 +75,13 @@ void SetCommandLine(int argc, const char* const* argv) {
   pictureArgument = argc > 2 && argv[2] != nullptr ? std::string(argv[2]) : std::string();
 }
 
-void ResetKeyboard() { pendingKeys.clear(); }
+void ResetKeyboard() {
+  pendingKeys.clear();
+  keyPressesRead = 0;
+  pausesSinceKey = 0;
+}
+
+void SetTraceDescriptor(int fd) { traceFd = fd; }
 
 void ClearTextScreen() { CurrentDevice().ConsoleClear(); }
 void SetTextCursor(int column, int row) { CurrentDevice().ConsoleCursor(column, row); }
@@ -57,12 +91,15 @@ void WriteTextLine(const std::string& text) { CurrentDevice().ConsoleWrite(text 
 char ReadKeyChar() {
   if (pendingKeys.empty()) {
     PresentScreen();
+    Trace("key-wait %lu\n", keyPressesRead);
+    pausesSinceKey = 0;
     bool ok = screen.open ? CurrentDevice().WaitScreenKey(pendingKeys)
                           : CurrentDevice().WaitConsoleKey(pendingKeys);
     if (!ok || pendingKeys.empty()) {
       pendingKeys.clear();
       Terminate(kBreakExitCode);
     }
+    ++keyPressesRead;
   }
   const char key = pendingKeys.front();
   pendingKeys.erase(0, 1);
@@ -72,6 +109,7 @@ char ReadKeyChar() {
 void DelayMs(unsigned ms) {
   if (ms == 0) return;
   PresentScreen();
+  Trace("pause %lu %lu\n", ++pausesSinceKey, ms);
   CurrentDevice().Delay(ms);
 }
 

@@ -33,3 +33,14 @@ struct ProgramEnd {
 void SetCommandLine(int argc, const char* const* argv);
 // Forgets keys left over from an earlier run (tests run many in a process).
 void ResetKeyboard();
+
+// Progress trace for test rigs that drive the real program: when the
+// environment variable PIXED_TRACE_FD names an open descriptor, every key
+// wait and every pause writes one line to it, after the screen was handed
+// to the device:
+//   "key-wait N"       a key press is awaited, N presses having been read;
+//   "pause K MS"       the K-th pause since the last key wait, MS long.
+// A rig waits on these lines instead of sleeping. The descriptor is read
+// from the environment on first use; SetTraceDescriptor replaces it (-1:
+// no trace).
+void SetTraceDescriptor(int fd);

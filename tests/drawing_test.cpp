@@ -172,6 +172,30 @@ TEST(DrawingColours, GetPixelReturnsTheColourLastDrawn) {
   EXPECT_EQ(GetPixel(2, 2), 99);
 }
 
+// The user driver opens the 256-colour modes with the mode it is given; its
+// detection routine is never asked.
+int detectionCalls = 0;
+int16_t CountingDetection() {
+  ++detectionCalls;
+  return 1;
+}
+
+TEST(UserDriver, OpensTheGivenModeWithoutCallingTheDetectionRoutine) {
+  HeadlessDevice device;
+  SetDevice(&device);
+  detectionCalls = 0;
+  for (int16_t mode : {2, 1}) {
+    const int16_t driver = InstallUserDriver("SVGA256", CountingDetection);
+    InitGraph(driver, mode, "");
+    EXPECT_TRUE(screen.open);
+    EXPECT_EQ(device.openedHeight, mode == 1 ? 400 : 480);
+    EXPECT_TRUE(device.openedPalette256);
+    CloseGraph();
+  }
+  EXPECT_EQ(detectionCalls, 0);
+  SetDevice(nullptr);
+}
+
 TEST(DrawingFailure, DrawingWithoutAWindowReportsAndEndsWithOne) {
   auto run = RunPixed({"ega"}, "", {}, [](HeadlessDevice& d) { d.failOpen = true; });
   EXPECT_EQ(run.exitCode, 1);

@@ -33,9 +33,6 @@ inline Points InkOf(int font, int size, int x, int y, const std::string& text) {
   return ink;
 }
 
-// False until the text renderer draws glyphs; text checks are vacuous then.
-inline bool GlyphsDrawn() { return !InkOf(DefaultFont, 1, 0, 0, "8").empty(); }
-
 inline void Paint(std::vector<uint8_t>& pixels, const Points& ink, int colour) {
   for (const auto& [x, y] : ink)
     pixels[static_cast<size_t>(y) * screen.width + x] = static_cast<uint8_t>(colour);

@@ -144,14 +144,12 @@ TEST_P(MenuHighlight, TheSelectedFaceIsYellowTheOthersWhiteOverBlackShadows) {
   editor.menuItem = static_cast<int8_t>(item);
   RedrawEditorScreen();
   EXPECT_EQ(Mismatches(ExpectedPanel(item), 380, 0, 617, 191), 0);
-  if (GlyphsDrawn()) {
-    for (int other = 1; other <= kMenuItemCount; ++other) {
-      const int colour = other == item ? kMenuHighlightColour : kMenuFaceColour;
-      const Points face = FaceInk(other);
-      int shown = 0;
-      for (const auto& [x, y] : face) shown += Px(x, y) == colour;
-      EXPECT_GT(shown, 0) << "item " << other;
-    }
+  for (int other = 1; other <= kMenuItemCount; ++other) {
+    const int colour = other == item ? kMenuHighlightColour : kMenuFaceColour;
+    const Points face = FaceInk(other);
+    int shown = 0;
+    for (const auto& [x, y] : face) shown += Px(x, y) == colour;
+    EXPECT_GT(shown, 0) << "item " << other;
   }
 
   // Repainting the highlight touches only the faces of the selected item
@@ -185,7 +183,7 @@ TEST_P(Swatch, IsTheActiveColourWithItsNumberInBlack) {
   EXPECT_EQ(editor.colourLabel, std::to_string(c.colour));
   if (c.colour == 0) {
     EXPECT_EQ(CountColour(kSwatchLeft, kSwatchTop, kSwatchRight, kSwatchBottom, 0), 51 * 36);
-  } else if (GlyphsDrawn()) {
+  } else {
     EXPECT_GT(CountColour(kSwatchLeft, kSwatchTop, kSwatchRight, kSwatchBottom, 0), 0);
   }
 }
@@ -211,9 +209,7 @@ TEST(EditorScreen, LegendIsLightGreyOnBlack) {
         expected[static_cast<size_t>(y) * screen.width + x] = 0;
   for (const Text& t : texts) {
     const Points ink = InkOf(DefaultFont, 1, t.x, t.y, t.text);
-    if (GlyphsDrawn()) {
-      EXPECT_FALSE(ink.empty()) << t.text;
-    }
+    EXPECT_FALSE(ink.empty()) << t.text;
     Paint(expected, ink, 7);
   }
   EXPECT_EQ(Mismatches(expected, 308, 45, 372, kSwatchTop - 1), 0);

@@ -156,9 +156,7 @@ TEST(SizeDialog, IgnoredKeysDrawNothing) {
   seen.push_back(ScreenCopy());
   ASSERT_EQ(seen.size(), 11u);
   for (size_t i = 1; i < 7; ++i) EXPECT_TRUE(seen[i] == seen[0]) << "after key " << i;
-  if (GlyphsDrawn()) {
-    EXPECT_FALSE(seen[7] == seen[6]) << "the digit does not show";
-  }
+  EXPECT_FALSE(seen[7] == seen[6]) << "the digit does not show";
   for (size_t i = 8; i < 11; ++i) EXPECT_TRUE(seen[i] == seen[7]) << "after key " << i;
 }
 

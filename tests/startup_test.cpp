@@ -160,6 +160,4 @@ TEST(NoDeviceDeathTest, ConsoleAndDrawingCallsStopWithAMessage) {
       expected);
 }
 
-TEST(OtherWords, DetectionRoutineSaysModeTwo) { EXPECT_EQ(DetectSvga256(), 2); }
-
 }  // namespace
