@@ -148,3 +148,42 @@ end_session() {
   SESSION_EXIT=$E2E_EXIT
   SESSION_ERR=$(cat "$E2E_TMP/session.err")
 }
+
+# The program's progress trace (platform/console.h): a program started with
+#   PIXED_TRACE_FD=3 PROGRAM ... 3>FILE
+# writes "key-wait N" before it waits for a key press (N read so far) and
+# "pause K MS" before each pause (the K-th since the last key wait). The
+# cases wait on these lines instead of sleeping.
+
+# trace_find FILE FROM LINE: the number of the first line after line FROM
+# that is LINE exactly (nothing when there is none yet).
+trace_find() { awk -v from="$2" -v want="$3" 'NR > from && $0 == want { print NR; exit }' "$1" 2>/dev/null; }
+
+# wait_for_trace FILE FROM LINE SECONDS: waits until trace_find finds LINE,
+# looking every 10 ms, and sets TRACE_AT to its number; false on time-out.
+wait_for_trace() {
+  local file=$1 from=$2 want=$3 deadline=$((SECONDS + $4))
+  while :; do
+    TRACE_AT=$(trace_find "$file" "$from" "$want")
+    [ -z "$TRACE_AT" ] || return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.01
+  done
+}
+
+# trace_count FILE FROM PATTERN: lines after line FROM that match the
+# extended regular expression PATTERN.
+trace_count() { awk -v from="$2" -v re="$3" 'NR > from && $0 ~ re { n++ } END { print n + 0 }' "$1"; }
+
+# headless_trace FILE SHOT...: runs the headless shot (pixed_headless_shot
+# and its words) with the trace in FILE: what the real program must trace
+# for the same keys.
+headless_trace() {
+  local file=$1
+  shift
+  PIXED_TRACE_FD=3 "$@" 3>"$file" >/dev/null 2>"$file.err" ||
+    fail "the headless run failed: $(cat "$file.err")"
+}
+
+# now_ms: the clock in milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
