@@ -9,8 +9,12 @@
 # back down, pixel for pixel with the headless device's screen after
 # KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130;
 # END "close" closes the window (as a window manager's close button does)
-# and expects exit code 130 within 3 s; END "resize:WxH" resizes the window and expects the screen at the largest
-# whole scale that fits, centred, with black borders.
+# and expects exit code 130 within 3 s, with nothing traced after the close;
+# END "resize:WxH" resizes the window and expects the screen at the largest
+# whole scale that fits, centred, with black borders. The case follows the
+# program's trace (lib.sh) instead of sleeping: it types once the program
+# waits for its first key, and compares once the program has come as far as
+# the headless run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/lib.sh"
@@ -32,8 +36,11 @@ case "$program" in
   *) fail "PROGRAM must be pixed, pixed-file or probe, not '$program'" ;;
 esac
 
-start_xvfb
-mkdir -p "$E2E_TMP/work" "$out"
+# What the program must show and do after these keys: the headless run's
+# screen, and its trace (tests/e2e/lib.sh). The window case waits until the
+# real program's trace has come as far: to the last key wait, or into a
+# long pause (a second or more) that comes just before it.
+mkdir -p "$E2E_TMP/headless" "$E2E_TMP/work" "$out"
 if [ ${#picture[@]} -gt 0 ]; then
   # A 4 x 3 picture with colours of both palettes, and CR LF line ends.
   for side in work headless; do
@@ -41,13 +48,29 @@ if [ ${#picture[@]} -gt 0 ]; then
     printf '%s\r\n' 4 3 1 2 3 4 14 0 15 200 9 10 11 12 >"$E2E_TMP/$side/${picture[0]}"
   done
 fi
-(cd "$E2E_TMP/work" && exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1) &
+headless="$E2E_TMP/headless.trace"
+(cd "$E2E_TMP/headless" && headless_trace "$headless" "${shot[@]}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}")
+target=$(awk 'END { print NR }' "$headless")
+case "$(sed -n "${target}p" "$headless")" in
+  key-wait*) ;;
+  *) fail "the headless run did not end waiting for a key: $(tail -n 2 "$headless")" ;;
+esac
+if [ "$target" -gt 1 ] && awk -v n=$((target - 1)) 'NR == n && $1 == "pause" && $3 >= 1000 { ok = 1 } END { exit !ok }' "$headless"; then
+  target=$((target - 1))
+fi
+target_line=$(sed -n "${target}p" "$headless")
+
+start_xvfb
+trace="$E2E_TMP/trace"
+: >"$trace"
+(cd "$E2E_TMP/work" && PIXED_TRACE_FD=3 exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1 3>"$trace") &
 pid=$!
 E2E_PIDS+=("$pid")
 
 win=$(timeout 10 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || true
 [ -n "$win" ] || fail "no window of ${run[*]} appeared within 10 s: $(cat "$E2E_TMP/program.out")"
 check_window_size "$win" "$height"
+wait_for_trace "$trace" 0 "key-wait 0" 10 || fail "the program never waited for a key: $(cat "$E2E_TMP/program.out")"
 
 if [ -n "$xkeys" ]; then
   timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
@@ -55,9 +78,15 @@ if [ -n "$xkeys" ]; then
   timeout 30 xdotool key --delay 12 $xkeys || fail "xdotool could not type '$xkeys'"
 fi
 
-mkdir -p "$E2E_TMP/headless"
-(cd "$E2E_TMP/headless" && "${shot[@]}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}") ||
-  fail "the headless run failed"
+came_as_far() { [ "$(sed -n "${target}p" "$trace")" = "$target_line" ]; }
+if ! wait_until 30 came_as_far; then
+  fail "the program's trace did not reach line $target, '$target_line', within 30 s; it differs from the headless run's:
+$(diff "$headless" "$trace" | head -n 8)"
+fi
+head -n "$target" "$trace" | cmp -s - <(head -n "$target" "$headless") ||
+  fail "the program's trace differs from the headless run's:
+$(diff <(head -n "$target" "$headless") <(head -n "$target" "$trace") | head -n 8)"
+echo "the program traced what the headless run did, up to '$target_line' (line $target)"
 
 # The program may still be drawing: compare until the screens agree or time
 # runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
@@ -92,7 +121,10 @@ case "$end" in
     "$bin/pixed_e2e_close" "$win" || fail "cannot ask the window to close"
     wait_for_exit "$pid" 3
     [ "$E2E_EXIT" = 130 ] || fail "exit code after closing the window is $E2E_EXIT, expected 130"
-    echo "closing the window ended the program with exit code 130"
+    # It ended where it was: in the wait or in the pause, not after it.
+    [ "$(awk 'END { print NR }' "$trace")" = "$target" ] ||
+      fail "the program went on after the close: $(tail -n +$((target + 1)) "$trace" | head -n 3)"
+    echo "closing the window during '$target_line' ended the program there with exit code 130"
     ;;
   resize:*)
     size=${end#resize:} rw=${size%x*} rh=${size#*x}
