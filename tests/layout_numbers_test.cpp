@@ -50,6 +50,18 @@ TEST(LayoutNumbers, HighlightAfterAColourKeyStillUsesTheMenuFont) {
   ExpectInk(TriplexFont, 2, 400, 129, "Change picture size", 15);
 }
 
+TEST(LayoutNumbers, CellInteriorSamplePointAndPreviewPixel) {
+  const ScreenBox interior = CellInterior(3, 29);
+  EXPECT_EQ(interior.left, 31);
+  EXPECT_EQ(interior.top, 291);
+  EXPECT_EQ(interior.right, 39);
+  EXPECT_EQ(interior.bottom, 299);
+  EXPECT_EQ(CellSamplePoint(3, 29).x, 32);
+  EXPECT_EQ(CellSamplePoint(3, 29).y, 292);
+  EXPECT_EQ(PreviewPixel(3, 29).x, 328);
+  EXPECT_EQ(PreviewPixel(3, 29).y, 29);
+}
+
 TEST(LayoutNumbers, SwatchNumberAndPreviewPixel) {
   Session session;
   editor.activeColour = 15;

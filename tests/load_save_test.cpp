@@ -195,9 +195,10 @@ TEST(Save, ReadsEachCellAtItsSamplePoint) {
   editor.pictureWidth = 2;
   editor.pictureHeight = 2;
   ClearDevice();
-  PutPixel(2, 2, 9);    // cell (0, 0)
-  PutPixel(12, 12, 5);  // cell (1, 1)
-  PutPixel(11, 1, 7);   // inside cell (1, 0), but not its sample point
+  PutPixel(CellSamplePoint(0, 0).x, CellSamplePoint(0, 0).y, 9);
+  PutPixel(CellSamplePoint(1, 1).x, CellSamplePoint(1, 1).y, 5);
+  // Inside cell (1, 0), but not its sample point.
+  PutPixel(CellInterior(1, 0).left, CellInterior(1, 0).top, 7);
   ASSERT_TRUE(session.Run("S{Enter}", SavePicture));
   EXPECT_EQ(Contents(session.dir / "S.PIX"), "2\r\n2\r\n9\r\n0\r\n0\r\n5\r\n");
 }
@@ -229,7 +230,8 @@ TEST(Load, NineHundredAndFiveValuesPaintFiveCellsOfRowThirty) {
   Write(session.dir / "BIG.PIX", bytes);
   ASSERT_TRUE(session.Run("BIG{Enter}", LoadPicture));
   for (int c = 0; c < 5; ++c) EXPECT_TRUE(CellIs(c, 30, 14)) << c;
-  EXPECT_EQ(CountColour(51, 301, 59, 309, 14), 0);
+  const ScreenBox sixth = CellInterior(5, 30);
+  EXPECT_EQ(CountColour(sixth.left, sixth.top, sixth.right, sixth.bottom, 14), 0);
 }
 
 // --- Round trips -----------------------------------------------------------
