@@ -2,7 +2,8 @@
 //
 // Headless: the conversion of framebuffer rows into window pixels, which is
 // all a present costs the drawing code. With a display (run under Xvfb):
-// the window's whole update (conversion, texture upload, render, present),
+// the window's whole update (the rows converted, scaled into the window's
+// surface and that part of the surface updated),
 // and 301 steps of a few drawing calls plus DelayMs(2), which should take
 // 602 ms. Without a display the window benchmarks report an error and the
 // others still run.
@@ -68,7 +69,8 @@ class WindowScreen {
   WindowDevice device_;
 };
 
-// One present in the window: the dirty rows converted, uploaded and shown.
+// One present in the window: the dirty rows converted, scaled into the
+// window's surface, and those rows of the surface updated on the screen.
 void BM_WindowPresent(benchmark::State& state) {
   WindowScreen window(state);
   if (!window.ok()) return;

@@ -96,7 +96,9 @@ void InitGraph(int16_t driver, int16_t mode, const std::string& /*path*/) {
   screen.open = false;
   std::string reason = "unknown graphics driver or mode";
   if (height == 0 || !CurrentDevice().OpenScreen(640, height, palette256, reason)) {
-    // A failed start is not reported here; the next drawing call does that.
+    // Only the reason is written here, on standard error. Graphics stay
+    // closed, so the next drawing call writes the report on the console and
+    // ends the program.
     CurrentDevice().ErrorWrite("pixed: cannot open the graphics screen: " + reason + "\n");
     return;
   }
