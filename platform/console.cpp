@@ -32,13 +32,12 @@ int TraceFd() {
   return traceFd;
 }
 
-// One whole line in one write, so that a reader never sees half of it.
-void Trace(const char* format, unsigned long a, unsigned long b = 0) {
-  const int fd = TraceFd();
-  if (fd < 0) return;
-  char line[64];
-  const int n = std::snprintf(line, sizeof line, format, a, b);
-  if (n > 0 && ::write(fd, line, static_cast<size_t>(n)) < 0) traceFd = -1;
+bool Tracing() { return TraceFd() >= 0; }
+
+// One whole line in one write, so that a reader never sees half of it. A
+// descriptor that cannot be written is given up.
+void TraceLine(const std::string& line) {
+  if (::write(traceFd, line.data(), line.size()) < 0) traceFd = -1;
 }
 
 // Everything drawn so far goes on the screen before the program waits.
@@ -91,7 +90,7 @@ void WriteTextLine(const std::string& text) { CurrentDevice().ConsoleWrite(text 
 char ReadKeyChar() {
   if (pendingKeys.empty()) {
     PresentScreen();
-    Trace("key-wait %lu\n", keyPressesRead);
+    if (Tracing()) TraceLine("key-wait " + std::to_string(keyPressesRead) + "\n");
     pausesSinceKey = 0;
     bool ok = screen.open ? CurrentDevice().WaitScreenKey(pendingKeys)
                           : CurrentDevice().WaitConsoleKey(pendingKeys);
@@ -109,7 +108,8 @@ char ReadKeyChar() {
 void DelayMs(unsigned ms) {
   if (ms == 0) return;
   PresentScreen();
-  Trace("pause %lu %lu\n", ++pausesSinceKey, ms);
+  ++pausesSinceKey;
+  if (Tracing()) TraceLine("pause " + std::to_string(pausesSinceKey) + " " + std::to_string(ms) + "\n");
   CurrentDevice().Delay(ms);
 }
 
