@@ -88,8 +88,9 @@ head -n "$target" "$trace" | cmp -s - <(head -n "$target" "$headless") ||
 $(diff <(head -n "$target" "$headless") <(head -n "$target" "$trace") | head -n 8)"
 echo "the program traced what the headless run did, up to '$target_line' (line $target)"
 
-# The program may still be drawing: compare until the screens agree or time
-# runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
+# The trace line comes just before the device puts the screen into the
+# window, and the X server draws it a moment later: compare until the
+# screens agree or time runs out. compare_window WIDTH HEIGHT EXPECTED: the whole window against an
 # image of its size.
 compare_window() {
   local w=$1 h=$2 expected=$3
