@@ -82,12 +82,11 @@ bool HeadlessDevice::NextKey(std::string& keys) {
   return true;
 }
 
+// Every wait on the screen checks that the window would show all that was
+// drawn.
 bool HeadlessDevice::WaitScreenKey(std::string& keys) {
-  if (checkPresented) {
-    const std::string change = UnpresentedChange(screen);
-    if (!change.empty())
-      throw UnpresentedPixel("waiting for key " + std::to_string(keysRead + 1) + ": " + change);
-  }
+  const std::string change = UnpresentedChange(screen);
+  if (!change.empty()) throw UnpresentedPixel("waiting for key " + std::to_string(keysRead + 1) + ": " + change);
   return NextKey(keys);
 }
 bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys); }

@@ -65,9 +65,6 @@ class HeadlessDevice : public Device {
   std::function<void(const Framebuffer&)> onPresent;
   std::function<void()> onKey;
   bool breakWhenExhausted = false;  // end of script acts as a break request
-  // Every key wait on the screen checks that all drawn pixels were presented
-  // (throws UnpresentedPixel).
-  bool checkPresented = true;
 
   // What happened.
   std::vector<std::string> script;
