@@ -18,20 +18,44 @@
 
 namespace {
 
-// The trace lines written while the program runs keys, through a pipe.
+// A pipe that the console traces into for as long as it lives. Neither end
+// blocks: a trace the test does not read never stops a later test.
+class TracePipe {
+ public:
+  TracePipe() {
+    EXPECT_EQ(pipe(fds_), 0);
+    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    fcntl(fds_[1], F_SETFL, O_NONBLOCK);
+    SetTraceDescriptor(fds_[1]);
+  }
+  ~TracePipe() {
+    SetTraceDescriptor(-1);
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  TracePipe(const TracePipe&) = delete;
+  TracePipe& operator=(const TracePipe&) = delete;
+
+  std::string Text() const {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// The trace lines written while the program runs keys.
 std::vector<std::string> TraceOf(const std::vector<std::string>& args, const std::string& keys) {
-  int fds[2];
-  EXPECT_EQ(pipe(fds), 0);
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  SetTraceDescriptor(fds[1]);
-  auto run = RunPixed(args, keys);
-  SetTraceDescriptor(-1);
-  close(fds[1]);
   std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  EXPECT_TRUE(run.exhausted);
+  {
+    TracePipe pipe;
+    auto run = RunPixed(args, keys);
+    EXPECT_TRUE(run.exhausted);
+    text = pipe.Text();
+  }
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
