@@ -160,7 +160,11 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   const PanelMessage message = FitFileError(kind, failure);
   SetColor(kErrorColour);
   OutTextXY(message.x, kQuestionY, message.text);
-  // The whole key press: an extended key brings its scan code along.
-  if (ReadKeyChar() == 0) ReadKeyChar();
+  // A fresh key press dismisses it, and the whole of it goes: not the scan
+  // code still waiting from an extended key that ended the entry, nor the
+  // scan code a dismissing extended key brings along.
+  DropRestOfKeyPress();
+  ReadKeyChar();
+  DropRestOfKeyPress();
   editor.lastKey = kEsc;
 }

@@ -42,8 +42,8 @@ void ShowGivenName(PanelKind kind, const std::string& name);
 void SlidePanelOut(PanelKind kind);
 
 // Shows failure in the raised panel in place of its question (the typed name
-// stays), waits for a key press and consumes it; lastKey becomes 27, as if
-// the entry had been abandoned.
+// stays), waits for a fresh key press and consumes it whole; lastKey becomes
+// 27, as if the entry had been abandoned.
 void ShowFileError(PanelKind kind, const FileFailure& failure);
 // The text ShowFileError draws and its x: the whole message, or when that
 // does not fit inside the frame, the words alone, or the code alone.

@@ -105,6 +105,8 @@ char ReadKeyChar() {
   return key;
 }
 
+void DropRestOfKeyPress() { pendingKeys.clear(); }
+
 void DelayMs(unsigned ms) {
   if (ms == 0) return;
   PresentScreen();

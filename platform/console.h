@@ -10,6 +10,9 @@ void WriteTextLine(const std::string& text);
 // One character per call; an extended key gives 0, then its scan code on
 // the next call, which does not wait.
 char ReadKeyChar();
+// Drops what is left of a key press already begun (the scan code after an
+// extended key's 0), so that the next ReadKeyChar waits for a fresh one.
+void DropRestOfKeyPress();
 void DelayMs(unsigned ms);
 std::string FirstArgument();
 // The word after the mode word, whole: a picture to open at start-up (any

@@ -581,6 +581,56 @@ TEST(Commands, GoOnAfterAFailure) {
   EXPECT_TRUE(CellIs(4, 3, Pattern(4, 3, false)));
 }
 
+// An extended key as the eighth key ends the entry with its 0, and the name
+// holding that 0 cannot be opened or created. The scan code still waiting is
+// no key press: the message stays up, and the panel raised, until a fresh
+// key is pressed, and only then does the panel sink.
+TEST(Commands, MessageAfterAnExtendedEighthKeyWaitsForAFreshKey) {
+  struct Row {
+    bool save;
+    const char* eighth;
+  };
+  for (const Row& row : {Row{true, "{Left}"}, Row{true, "{F5}"}, Row{false, "{Right}"},
+                         Row{false, "{F1}"}}) {
+    SCOPED_TRACE(std::string(row.save ? "save " : "load ") + row.eighth);
+    InjectedFaults faults;
+    Session session;
+    PrepareEditor();
+    const PanelKind kind = row.save ? SavePanel : LoadPanel;
+    const PanelLayout layout = LayoutOf(kind);
+    const Before before(layout);
+    std::vector<uint8_t> atFreshKey;
+    size_t pausesBeforeFreshKey = 0;
+    session.device.onKey = [&] {
+      if (session.device.keysRead == 9) {
+        atFreshKey = ScreenCopy();
+        pausesBeforeFreshKey = session.device.delays.size();
+      }
+    };
+    ASSERT_TRUE(session.Run(std::string("ABCDEFG") + row.eighth + "Q",
+                            row.save ? SavePicture : LoadPicture));
+    session.device.onKey = nullptr;
+    EXPECT_EQ(session.device.keysRead, 9);  // the Q dismissed the message
+    EXPECT_EQ(editor.nameField, std::string("ABCDEFG") + '\0');
+    EXPECT_EQ(editor.lastKey, 27);
+    EXPECT_TRUE(Files(session.dir.path()).empty());
+    // Up to the fresh key the panel only rose; then it sank, wiping its band.
+    ASSERT_FALSE(atFreshKey.empty()) << "the message went before a fresh key was pressed";
+    EXPECT_EQ(pausesBeforeFreshKey, 301u);
+    EXPECT_EQ(session.device.delays.size(), 602u);
+    before.Check();
+    // The message stood where the question was when the fresh key came.
+    const PanelMessage message = FitFileError(kind, FailureFromErrno(EINVAL));
+    EXPECT_EQ(message.text, "Invalid file name (error 22)");
+    SetTextStyle(SmallFont, HorizDir, 4);
+    SetColor(kErrorColour);
+    OutTextXY(message.x, kQuestionY, message.text);
+    for (int y = 210; y < 228; ++y)
+      for (int x = layout.left + 3; x <= layout.right - 3; ++x)
+        ASSERT_EQ(atFreshKey[static_cast<size_t>(y) * screen.width + x], Px(x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace
 
 namespace {
