@@ -39,3 +39,17 @@ if(TARGET pixed_e2e_close)
     set_tests_properties(e2e.close_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
   endforeach()
 endif()
+
+# SIGTERM and SIGHUP (the terminal closed) while the window waits for a key,
+# and while a save holds its temporary file: the save is finished, then the
+# program ends with the break code.
+if(TARGET pixed_window)
+  foreach(sig TERM HUP)
+    foreach(when idle saving)
+      add_test(NAME e2e.sig${sig}_while_${when}
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/signal_while_saving.sh
+                       $<TARGET_FILE_DIR:pixed> ${sig} ${when})
+      set_tests_properties(e2e.sig${sig}_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+    endforeach()
+  endforeach()
+endif()

@@ -11,6 +11,7 @@ pixed_library(pixed_window
     platform/sdl_keys.cpp
     platform/sdl_pixels.cpp
     platform/terminal_console.cpp
+    platform/terminal_signals.cpp
   LINKS pixed_graphics
   EXTERNAL PkgConfig::SDL2)
 

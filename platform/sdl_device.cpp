@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
     return false;
   }
   sdlStarted_ = true;
+  // SDL turns SIGINT and SIGTERM into a request to quit; the terminal's
+  // hang-up is taken the same way.
+  CatchHangUp();
   width_ = width;
   height_ = height;
   scale_ = FittingScale(width, height);
@@ -94,6 +98,7 @@ void WindowDevice::CloseScreen() {
   surface_ = nullptr;
   connection_ = WindowConnection{};
   keys_.clear();
+  ReleaseHangUp();
   SDL_Quit();
   sdlStarted_ = false;
 }
@@ -235,7 +240,7 @@ bool WindowDevice::WaitScreenKey(std::string& keys) {
   if (window_ == nullptr) return false;
   for (;;) {
     DrainEvents();
-    if (closed_) return false;
+    if (closed_ || HangUpCaught()) return false;
     if (!keys_.empty()) {
       const KeyPress press = keys_.front();
       keys_.pop_front();
@@ -263,7 +268,7 @@ void WindowDevice::Delay(unsigned ms) {
   for (;;) {
     ShowScreen();
     DrainEvents();
-    if (closed_) Terminate(kBreakExitCode);
+    if (closed_ || HangUpCaught()) Terminate(kBreakExitCode);
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     if (left.count() < 1000) {
@@ -272,7 +277,7 @@ void WindowDevice::Delay(unsigned ms) {
     }
     WaitForWindowEvents(connection_, static_cast<int>(left.count() / 1000));
   }
-  if (closed_) Terminate(kBreakExitCode);
+  if (closed_ || HangUpCaught()) Terminate(kBreakExitCode);
 }
 
 bool WindowDevice::WaitConsoleKey(std::string& keys) { return TerminalWaitKey(keys); }

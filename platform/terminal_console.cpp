@@ -6,12 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -25,57 +24,29 @@ bool StdoutIsTerminal() {
 
 bool colourChanged = false;
 
-// The terminal's own mode while a key is read in raw mode, for the signal
-// handlers to put back.
-struct termios savedMode;
-volatile std::sig_atomic_t rawActive = 0;
-
-constexpr int kRestoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void RestoreOnSignal(int sig) {
-  if (rawActive) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
 // Raw mode for as long as it lives: no echo, no line buffering, no signals
 // from the keyboard (Ctrl+C arrives as a byte), no translation of Enter.
+// Signals meanwhile leave the terminal as it was (see EnterRawMode).
 class RawMode {
  public:
   RawMode() {
-    if (tcgetattr(STDIN_FILENO, &savedMode) != 0) return;
-    for (size_t i = 0; i < std::size(kRestoredSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = RestoreOnSignal;
-      sigemptyset(&action.sa_mask);
-      sigaction(kRestoredSignals[i], &action, &previous_[i]);
-    }
-    struct termios raw = savedMode;
+    struct termios cooked;
+    if (tcgetattr(STDIN_FILENO, &cooked) != 0) return;
+    struct termios raw = cooked;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    rawActive = 1;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-    if (!active_) Undo();
+    active_ = EnterRawMode(cooked, raw);
   }
   ~RawMode() {
-    if (!active_) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-    Undo();
+    if (active_) LeaveRawMode();
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
  private:
-  void Undo() {
-    rawActive = 0;
-    for (size_t i = 0; i < std::size(kRestoredSignals); ++i) {
-      sigaction(kRestoredSignals[i], &previous_[i], nullptr);
-    }
-  }
   bool active_ = false;
-  struct sigaction previous_[std::size(kRestoredSignals)] {};
 };
 
 // One byte from standard input; false at the end of the input or on an error.
@@ -238,8 +209,9 @@ void TerminalColour(int colour) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   colour &= 15;
   const int code = colour < 8 ? 30 + kAnsi[colour] : 90 + kAnsi[colour - 8];
-  Out("\x1b[" + std::to_string(code) + "m");
   colourChanged = true;
+  TerminalColoursChanged(true);
+  Out("\x1b[" + std::to_string(code) + "m");
 }
 
 void TerminalWrite(const std::string& text) { Out(text); }
@@ -252,6 +224,7 @@ void TerminalErrorWrite(const std::string& text) {
 void TerminalRestore() {
   if (colourChanged && StdoutIsTerminal()) Out("\x1b[0m");
   colourChanged = false;
+  TerminalColoursChanged(false);
 }
 
 bool TerminalWaitKey(std::string& keys) {
