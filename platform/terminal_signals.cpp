@@ -158,12 +158,6 @@ void GiveBackFromRawMode() {
 
 }  // namespace
 
-const int* EndingSignals(int& count) {
-  FindEndingSignals();
-  count = endingCount;
-  return endingSignals;
-}
-
 bool EnterRawMode(const struct termios& cooked, const struct termios& raw) {
   FindEndingSignals();
   cookedMode = cooked;

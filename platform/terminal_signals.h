@@ -26,7 +26,3 @@ void TerminalColoursChanged(bool changed);
 void CatchHangUp();
 void ReleaseHangUp();
 bool HangUpCaught();
-
-// The signals whose default action ends the program and that a program can
-// catch, in number order; count receives how many.
-const int* EndingSignals(int& count);
