@@ -100,3 +100,24 @@ pixed_e2e_terminal_case(menu_break "C-c" "" 130)
 add_test(NAME e2e.exit_under_load
          COMMAND bash ${PIXED_E2E_DIR}/exit_under_load.sh $<TARGET_FILE_DIR:pixed> 30)
 set_tests_properties(e2e.exit_under_load PROPERTIES TIMEOUT 300 LABELS "e2e;noretry")
+
+# Signals while the text menu waits, from an interactive shell in tmux:
+# pixed_e2e_terminal_signal_case(NAME SHELL SIGNAL), see terminal_signal_case.sh.
+function(pixed_e2e_terminal_signal_case name shell sig)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/terminal_signal_case.sh $<TARGET_FILE_DIR:pixed> ${name}
+                   ${shell} ${sig})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+# Stopped and continued with fg: a key counts again without Enter or echo.
+pixed_e2e_terminal_signal_case(menu_stop_and_fg_bash bash TSTP)
+pixed_e2e_terminal_signal_case(menu_stop_and_fg_dash dash TSTP)
+# Ended by a signal under a shell that does not put the terminal back.
+pixed_e2e_terminal_signal_case(menu_sigusr1_dash dash USR1)
+pixed_e2e_terminal_signal_case(menu_sigpipe_dash dash PIPE)
+pixed_e2e_terminal_signal_case(menu_sigterm_dash dash TERM)
+
+# The end of the input in the text menu: exit code 130.
+add_test(NAME e2e.menu_end_of_input
+         COMMAND bash ${PIXED_E2E_DIR}/end_of_input.sh $<TARGET_FILE_DIR:pixed>)
+set_tests_properties(e2e.menu_end_of_input PROPERTIES TIMEOUT 60 LABELS e2e)
