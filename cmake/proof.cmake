@@ -52,4 +52,8 @@ if(TARGET pixed_window)
       set_tests_properties(e2e.sig${sig}_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
     endforeach()
   endforeach()
+  add_test(NAME e2e.sigHUP_while_saving_term_ignored
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/signal_while_saving.sh
+                   $<TARGET_FILE_DIR:pixed> HUP saving term-ignored)
+  set_tests_properties(e2e.sigHUP_while_saving_term_ignored PROPERTIES TIMEOUT 90 LABELS e2e)
 endif()

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # A signal that asks the program to end while the window is open, with a
 # private Xvfb:
-#   signal_while_saving.sh BIN_DIR SIGNAL idle|saving
+#   signal_while_saving.sh BIN_DIR SIGNAL idle|saving [term-ignored]
 # idle: the signal comes while a key is awaited. saving: "Save picture" is
 # chosen, a name typed and Enter pressed, and the signal comes while the
 # save holds its temporary file: under strace, the temporary file's flush to
 # the disk is held back for 1.5 s. Either way the program ends with the break
 # exit code 130, and the disk holds exactly what was saved: nothing, or the
-# whole picture, and no temporary file.
+# whole picture, and no temporary file. term-ignored: pixed starts with
+# SIGTERM ignored, so that nothing turns a signal into a request to quit and
+# the program itself must notice the hang-up at its next wait.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/../e2e/lib.sh"
 
-[ $# -eq 3 ] || fail "usage: $0 BIN_DIR SIGNAL idle|saving"
-bin=$(cd "$1" && pwd) sig=$2 when=$3
+[ $# -ge 3 ] || fail "usage: $0 BIN_DIR SIGNAL idle|saving [term-ignored]"
+bin=$(cd "$1" && pwd) sig=$2 when=$3 term=${4:-}
+ignore=""
+[ "$term" = term-ignored ] && ignore="trap '' TERM;"
 require_commands xdotool timeout strace
 start_xvfb
 
@@ -29,7 +33,7 @@ case "$when" in
 esac
 (
   cd "$work"
-  exec "${held[@]}" sh -c 'echo $$ >"$0"; exec "$1" ega' "$pidfile" "$bin/pixed" \
+  exec "${held[@]}" sh -c "$ignore"' echo $$ >"$0"; exec "$1" ega' "$pidfile" "$bin/pixed" \
     </dev/null >"$E2E_TMP/output" 2>&1
 ) &
 runner=$!
