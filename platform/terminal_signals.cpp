@@ -82,6 +82,8 @@ void OnEndingSignal(int sig) {
   raise(sig);
 }
 
+// Stops the program as the signal's default action does, with the terminal
+// put back; the signal raised again waits, blocked, until it is let through.
 void OnStop(int sig) {
   const int savedErrno = errno;
   PutBackCooked();

@@ -7,7 +7,8 @@
 
 // Puts standard input's terminal in raw mode until LeaveRawMode; cooked is
 // its mode before. Meanwhile a signal whose default action ends the program
-// first puts cooked back (and the default colours, after TerminalColours),
+// first puts cooked back (and the terminal's own colours, when they were
+// changed),
 // then ends the program as that signal does; SIGTSTP puts cooked back and
 // stops the program; SIGCONT enters raw mode again, and draws nothing.
 // Signals that are ignored, or that have a handler of their own, are left

@@ -65,6 +65,10 @@ class RawModeSignals : public testing::Test {
       signal(SIGCONT, SIG_DFL);
       if (prepare != nullptr) prepare();
       dup2(slave_, STDIN_FILENO);
+      if (colours_) {
+        dup2(slave_, STDOUT_FILENO);
+        TerminalColour(15);
+      }
       std::string keys;
       const bool ok = TerminalWaitKey(keys);
       if (ownHandlerRan) keys += "(handled)";
@@ -114,11 +118,24 @@ class RawModeSignals : public testing::Test {
     struct pollfd fd {master_, POLLIN, 0};
     return poll(&fd, 1, 20) > 0;
   }
+  // What the child wrote to the terminal so far.
+  std::string Shown() {
+    std::string text;
+    char buffer[256];
+    struct pollfd fd {master_, POLLIN, 0};
+    while (poll(&fd, 1, 20) > 0) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
 
   int master_ = -1;
   int slave_ = -1;
   int result_[2] = {-1, -1};
   pid_t child_ = -1;
+  bool colours_ = false;  // the child writes to the terminal and sets a colour
   struct termios before_ {};
 };
 
@@ -136,6 +153,18 @@ TEST_F(RawModeSignals, EverySignalThatEndsTheProgramPutsTheTerminalBackFirst) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(RawModeSignals, AnEndingSignalAlsoPutsBackTheTerminalsColours) {
+  colours_ = true;
+  StartReader();
+  ASSERT_TRUE(WaitRaw(true));
+  EXPECT_EQ(Shown(), "\x1b[97m");  // white
+  ASSERT_EQ(kill(child_, SIGTERM), 0);
+  const int status = Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Shown(), "\x1b[0m");
+  ExpectMode(before_);
 }
 
 TEST_F(RawModeSignals, IgnoredAndHandledSignalsStaySo) {
