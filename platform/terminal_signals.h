@@ -8,12 +8,11 @@
 // Puts standard input's terminal in raw mode until LeaveRawMode; cooked is
 // its mode before. Meanwhile a signal whose default action ends the program
 // first puts cooked back (and the terminal's own colours, when they were
-// changed),
-// then ends the program as that signal does; SIGTSTP puts cooked back and
-// stops the program; SIGCONT enters raw mode again, and draws nothing.
-// Signals that are ignored, or that have a handler of their own, are left
-// as they are. False, with the terminal untouched, when raw mode could not
-// be set.
+// changed), then ends the program as that signal does; SIGTSTP puts cooked
+// back and stops the program; SIGCONT enters raw mode again, and draws
+// nothing. Signals that are ignored, or that have a handler of their own,
+// are left as they are. False, with the terminal untouched, when raw mode
+// could not be set.
 bool EnterRawMode(const struct termios& cooked, const struct termios& raw);
 // Puts cooked back and the signals as they were before EnterRawMode.
 void LeaveRawMode();
