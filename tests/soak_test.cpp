@@ -107,8 +107,6 @@ struct Model {
   // Size dialog.
   int prompt = 0;
   int firstDigit = -1;
-  // The error message takes a second character when its first is a 0.
-  bool errorWantsMore = false;
 
   void Start(bool large) {
     *this = Model{};
@@ -222,21 +220,6 @@ struct Model {
     // The dialog is over: the panel sinks, and the full redraw follows once a
     // side has been stored; Esc before that keeps the picture.
     if (context == Context::Menu && prompt > 1) Clear();
-  }
-
-  // Characters that reach the error message straight after the command
-  // (the rest of the press whose 0 was the eighth character of the name).
-  void Error(unsigned char ch) {
-    if (errorWantsMore) {
-      errorWantsMore = false;
-      context = Context::Menu;
-      return;
-    }
-    if (ch == 0) {
-      errorWantsMore = true;
-      return;
-    }
-    context = Context::Menu;
   }
 };
 
@@ -468,18 +451,20 @@ class Storm : public HeadlessDevice {
         case Context::Size: model_.Size(ch); break;
         case Context::Result:
           // Only a name holding a 0 leaves characters of its press behind,
-          // and such a name cannot be opened: the message takes them.
+          // and such a name cannot be opened. The message waits for a fresh
+          // press: the rest of this one goes.
           SOAK_CHECK(model_.fileName.find('\0') != std::string::npos,
                      "characters left after the name " << Printable(model_.fileName));
           failureToCheck_ = true;  // once the program has taken the press
           model_.context = Context::Error;
-          model_.Error(ch);
-          break;
-        case Context::Error: model_.Error(ch); break;
+          return;
+        case Context::Error:
+          // The whole press dismisses the message.
+          model_.context = Context::Menu;
+          return;
         case Context::Ended: SOAK_CHECK(false, "a key after Exit"); break;
       }
     }
-    if (model_.context == Context::Error && !model_.errorWantsMore) model_.context = Context::Menu;
   }
 
   // --- What the screen shows while the program waits ---------------------
