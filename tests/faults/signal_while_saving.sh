@@ -38,7 +38,7 @@ esac
 ) &
 runner=$!
 E2E_PIDS+=("$runner")
-wait_until 10 test -s "$pidfile" || fail "pixed did not start"
+wait_until 10 test -s "$pidfile" || fail "pixed did not start: $(cat "$E2E_TMP/output")"
 pid=$(cat "$pidfile")
 
 win=$(timeout 10 xdotool search --sync --pid "$pid" --name '^pixed$' 2>/dev/null | head -n 1) || true
