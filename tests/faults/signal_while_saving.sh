@@ -33,6 +33,7 @@ case "$when" in
 esac
 (
   cd "$work"
+  # shellcheck disable=SC2016  # expanded by the inner shell
   exec "${held[@]}" sh -c "$ignore"' echo $$ >"$0"; exec "$1" ega' "$pidfile" "$bin/pixed" \
     </dev/null >"$E2E_TMP/output" 2>&1
 ) &
@@ -49,7 +50,7 @@ if [ "$when" = saving ]; then
   xdotool key --delay 20 Down Return
   sleep 0.9  # the panel rises for 0.6 s
   xdotool key --delay 20 p i c Return
-  temporary() { ls -A "$work" | grep -q '\.tmp$'; }
+  temporary() { compgen -G "$work/.*.tmp" >/dev/null; }
   wait_until 5 temporary || fail "no temporary file appeared; the directory holds '$(ls -A "$work")'"
   echo "the save holds its temporary file"
 fi
