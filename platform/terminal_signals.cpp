@@ -61,6 +61,13 @@ void PutBackCooked() {
   }
 }
 
+void EnterRaw() {
+  if (rawWanted && MayChangeTerminal()) {
+    rawApplied = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  }
+}
+
 void Default(int sig) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -93,7 +100,9 @@ void OnStop(int sig) {
   sigaddset(&only, sig);
   raise(sig);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the program stops here
-  // Continued (SIGCONT has put raw mode back): stop the same way next time.
+  // Continued, or never stopped: the system drops the stop of a process
+  // group that no shell controls (an orphaned one).
+  EnterRaw();
   sigprocmask(SIG_BLOCK, &only, nullptr);
   struct sigaction action {};
   action.sa_handler = OnStop;
@@ -107,10 +116,7 @@ void OnStop(int sig) {
 // its own mode meanwhile.
 void OnContinue(int) {
   const int savedErrno = errno;
-  if (rawWanted && MayChangeTerminal()) {
-    rawApplied = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
-  }
+  EnterRaw();
   errno = savedErrno;
 }
 

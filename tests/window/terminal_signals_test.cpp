@@ -58,12 +58,19 @@ class RawModeSignals : public testing::Test {
     child_ = fork();
     ASSERT_GE(child_, 0);
     if (child_ == 0) {
-      setpgid(0, 0);
+      // A session of its own leaves its process group orphaned: no shell
+      // controls it, and the system drops a stop sent to it.
+      if (orphaned_) {
+        setsid();
+      } else {
+        setpgid(0, 0);
+      }
       prctl(PR_SET_DUMPABLE, 0);  // no core files from the faults sent
       for (int sig : EndingSignals()) signal(sig, SIG_DFL);
       signal(SIGTSTP, SIG_DFL);
       signal(SIGCONT, SIG_DFL);
       if (prepare != nullptr) prepare();
+      close(master_);  // the terminal hangs up when the test ends
       dup2(slave_, STDIN_FILENO);
       if (colours_) {
         dup2(slave_, STDOUT_FILENO);
@@ -101,9 +108,20 @@ class RawModeSignals : public testing::Test {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // The child's status once it has ended (or stopped, with options).
+  // A child still waiting after 5 s is ended, and that is a failure.
   int Wait(int options = 0) {
     int status = 0;
-    EXPECT_EQ(waitpid(child_, &status, options), child_);
+    pid_t got = 0;
+    for (int i = 0; i < 5000 && got == 0; ++i) {
+      got = waitpid(child_, &status, options | WNOHANG);
+      if (got == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (got == 0) {
+      ADD_FAILURE() << "the child did not end" << ((options & WUNTRACED) != 0 ? " or stop" : "");
+      kill(child_, SIGKILL);
+      got = waitpid(child_, &status, 0);
+    }
+    EXPECT_EQ(got, child_);
     if (!WIFSTOPPED(status) && !WIFCONTINUED(status)) child_ = -1;
     return status;
   }
@@ -136,6 +154,7 @@ class RawModeSignals : public testing::Test {
   int result_[2] = {-1, -1};
   pid_t child_ = -1;
   bool colours_ = false;  // the child writes to the terminal and sets a colour
+  bool orphaned_ = false;
   struct termios before_ {};
 };
 
@@ -224,6 +243,24 @@ TEST_F(RawModeSignals, StopPutsTheTerminalBackAndContinuingEntersRawModeAgain) {
     TearDown();
     SetUp();
   }
+}
+
+// Where the system drops the stop, raw mode stays, and a key still counts.
+TEST_F(RawModeSignals, AStopTheSystemDropsLeavesRawMode) {
+  orphaned_ = true;
+  StartReader();
+  ASSERT_TRUE(WaitRaw(true));
+  ASSERT_EQ(kill(child_, SIGTSTP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = 0;
+  EXPECT_EQ(waitpid(child_, &status, WNOHANG | WUNTRACED), 0);  // still running
+  EXPECT_TRUE(Raw());
+  Type("x");
+  status = Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(Result(), "x");
+  EXPECT_FALSE(Echoed());
+  ExpectMode(before_);
 }
 
 // A second stop after the first is put back the same way.
