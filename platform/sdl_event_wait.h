@@ -28,6 +28,6 @@ WindowConnection ConnectionOf(SDL_Window* window);
 
 // Takes what the window system has sent into SDL's queue and returns at once
 // if that holds an event; otherwise waits until the server sends something,
-// a quit signal (SIGINT, SIGTERM) arrives or timeoutMs pass (-1: no limit).
+// a quit signal (SIGINT, SIGTERM, SIGHUP) arrives or timeoutMs pass (-1: no limit).
 // The events are then taken with SDL_PollEvent.
 void WaitForWindowEvents(const WindowConnection& connection, int timeoutMs);

@@ -120,17 +120,9 @@ void OnContinue(int) {
   errno = savedErrno;
 }
 
-// A hang-up is taken as SIGTERM is: besides the flag, whatever handles
-// SIGTERM runs (the window's library turns it into a request to quit, and
-// wakes from its wait for events to deliver it).
-void OnHangUp(int) {
-  hangUp = 1;
-  struct sigaction term {};
-  if (sigaction(SIGTERM, nullptr, &term) != 0 || (term.sa_flags & SA_SIGINFO) != 0) return;
-  if (term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN && term.sa_handler != OnHangUp) {
-    term.sa_handler(SIGTERM);
-  }
-}
+// Only noted: the window device looks before each wait for the window's
+// events, and a hang-up that comes during that wait ends it.
+void OnHangUp(int) { hangUp = 1; }
 
 // Installs handler for sig unless the signal is ignored or handled already.
 void Take(int sig, void (*handler)(int), bool blockAll, Taken& slot) {
