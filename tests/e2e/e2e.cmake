@@ -117,7 +117,8 @@ pixed_e2e_terminal_signal_case(menu_sigusr1_dash dash USR1)
 pixed_e2e_terminal_signal_case(menu_sigpipe_dash dash PIPE)
 pixed_e2e_terminal_signal_case(menu_sigterm_dash dash TERM)
 
-# The end of the input in the text menu: exit code 130.
+# The end of the input in the text menu: exit code 130. No terminal and no
+# window, so never retried.
 add_test(NAME e2e.menu_end_of_input
          COMMAND bash ${PIXED_E2E_DIR}/end_of_input.sh $<TARGET_FILE_DIR:pixed>)
-set_tests_properties(e2e.menu_end_of_input PROPERTIES TIMEOUT 60 LABELS e2e)
+set_tests_properties(e2e.menu_end_of_input PROPERTIES TIMEOUT 60 LABELS "e2e;noretry")
