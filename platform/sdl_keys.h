@@ -1,20 +1,13 @@
-// Turning SDL keyboard events into the characters ReadKeyChar hands out.
-// A pure function of the event and a little state, so that the whole key
-// table can be checked without a window.
+// Turning SDL keyboard events into the characters ReadKeyChar hands out,
+// through the shared key map. A pure function of the event and a little
+// state, so that the whole key table can be checked without a window.
 #pragma once
 
 #include <SDL.h>
 
-#include <string>
 #include <vector>
 
-// One key press: its characters (one, or 0 and a scan code), or a break
-// request (Ctrl+Break, Ctrl+C).
-struct KeyPress {
-  std::string chars;
-  bool breakRequest = false;
-  bool operator==(const KeyPress&) const = default;
-};
+#include "platform/keymap.h"
 
 struct SdlKeyState {
   // The text input that follows the last key-down event is not a key of
