@@ -22,8 +22,7 @@ std::vector<std::string> ParseKeyScript(const std::string& script) {
   return presses;
 }
 
-HeadlessDevice::HeadlessDevice()
-    : text_(kTextColumns * kTextRows, ' '), textColours_(kTextColumns * kTextRows, 7) {}
+HeadlessDevice::HeadlessDevice() = default;
 
 void HeadlessDevice::AddKeys(const std::string& keys) {
   for (std::string& press : ParseKeyScript(keys)) script.push_back(std::move(press));
@@ -96,56 +95,17 @@ void HeadlessDevice::Delay(unsigned ms) {
   delays.push_back(ms);
 }
 
-void HeadlessDevice::ConsoleClear() {
-  std::fill(text_.begin(), text_.end(), ' ');
-  std::fill(textColours_.begin(), textColours_.end(), static_cast<uint8_t>(colour_));
-  column_ = 1;
-  row_ = 1;
-}
-
-void HeadlessDevice::ConsoleCursor(int column, int row) {
-  if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
-  column_ = column;
-  row_ = row;
-}
-
-void HeadlessDevice::ConsoleColour(int colour) { colour_ = colour & 15; }
-
-void HeadlessDevice::PutChar(char c) {
-  if (c == '\n') {
-    column_ = 1;
-    if (++row_ > kTextRows) {
-      std::rotate(text_.begin(), text_.begin() + kTextColumns, text_.end());
-      std::fill(text_.end() - kTextColumns, text_.end(), ' ');
-      std::rotate(textColours_.begin(), textColours_.begin() + kTextColumns, textColours_.end());
-      row_ = kTextRows;
-    }
-    return;
-  }
-  if (column_ > kTextColumns) PutChar('\n');
-  const size_t at = static_cast<size_t>(row_ - 1) * kTextColumns + (column_ - 1);
-  text_[at] = c;
-  textColours_[at] = static_cast<uint8_t>(colour_);
-  ++column_;
-}
+void HeadlessDevice::ConsoleClear() { text_.Clear(); }
+void HeadlessDevice::ConsoleCursor(int column, int row) { text_.Cursor(column, row); }
+void HeadlessDevice::ConsoleColour(int colour) { text_.Colour(colour); }
 
 void HeadlessDevice::ConsoleWrite(const std::string& text) {
   console += text;
-  for (char c : text) PutChar(c);
+  text_.Write(text);
 }
 
 void HeadlessDevice::ErrorWrite(const std::string& text) { errors += text; }
 
-char HeadlessDevice::TextAt(int column, int row) const {
-  return text_[static_cast<size_t>(row - 1) * kTextColumns + (column - 1)];
-}
-
-int HeadlessDevice::TextColourAt(int column, int row) const {
-  return textColours_[static_cast<size_t>(row - 1) * kTextColumns + (column - 1)];
-}
-
-std::string HeadlessDevice::TextRow(int row) const {
-  std::string line(text_.begin() + (row - 1) * kTextColumns, text_.begin() + row * kTextColumns);
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
+char HeadlessDevice::TextAt(int column, int row) const { return text_.At(column, row); }
+int HeadlessDevice::TextColourAt(int column, int row) const { return text_.ColourAt(column, row); }
+std::string HeadlessDevice::TextRow(int row) const { return text_.Row(row); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/text_grid.h"
 
 // Thrown when the program waits for a key and the script has none left.
 struct ScriptExhausted {};
@@ -26,8 +27,8 @@ std::vector<std::string> ParseKeyScript(const std::string& script);
 
 class HeadlessDevice : public Device {
  public:
-  static constexpr int kTextColumns = 80;
-  static constexpr int kTextRows = 25;
+  static constexpr int kTextColumns = TextGrid::kColumns;
+  static constexpr int kTextRows = TextGrid::kRows;
 
   HeadlessDevice();
 
@@ -82,12 +83,7 @@ class HeadlessDevice : public Device {
 
  private:
   bool NextKey(std::string& keys);
-  void PutChar(char c);
 
   std::vector<uint8_t> presented_;  // openedWidth x openedHeight
-  std::vector<char> text_;
-  std::vector<uint8_t> textColours_;
-  int column_ = 1;
-  int row_ = 1;
-  int colour_ = 7;
+  TextGrid text_;
 };
