@@ -15,6 +15,7 @@
 #include "files/pix_format.h"
 #include "platform/device.h"
 #include "platform/drawing.h"
+#include "platform/storage.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 
@@ -93,7 +94,14 @@ bool StorePicture(const std::string& name, FileFailure& failure) {
     failure = OutOfMemoryFailure();
     return false;
   }
-  return save.Commit(editor.pixFile->bytes, failure);
+  if (!save.Commit(editor.pixFile->bytes, failure)) return false;
+  // Where the files live in memory (the browser page), the save is done
+  // once they are in lasting storage; until then only this run has it.
+  if (const int error = KeepWrittenFiles()) {
+    failure = FailureFromErrno(error);
+    return false;
+  }
+  return true;
 }
 
 // Where a path's last part starts and ends (one past it), trailing slashes

@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
+#include "platform/storage.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"
@@ -565,6 +566,53 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   FailureFromErrno(EFBIG)}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+// Where the files are only in memory until the device keeps them (the
+// browser page), a save asks for that once it is complete, and a keeper
+// that fails makes it a file error like any other: the message in the
+// panel, the picture still on the screen and in this run's file.
+int keeperCalls = 0;
+int keeperError = 0;
+int CountingKeeper() {
+  ++keeperCalls;
+  return keeperError;
+}
+
+TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
+  Fresh fresh;
+  Session session;
+  PrepareEditor();
+  SetFileKeeper(CountingKeeper);
+  keeperCalls = 0;
+  keeperError = 0;
+  ASSERT_TRUE(session.Run("P{Enter}", SavePicture));
+  EXPECT_EQ(keeperCalls, 1);
+  ASSERT_TRUE(session.Run("NO/X{Enter}x", SavePicture));
+  EXPECT_EQ(keeperCalls, 1);  // nothing was written, nothing to keep
+
+  keeperError = ENOSPC;
+  const PanelLayout layout = LayoutOf(SavePanel);
+  std::vector<uint8_t> atDismiss;
+  const int keysBefore = session.device.keysRead;
+  session.device.onKey = [&] {
+    if (session.device.keysRead == keysBefore + 3) atDismiss = ScreenCopy();
+  };
+  const Before before(layout);
+  ASSERT_TRUE(session.Run("Q{Enter}x", SavePicture));
+  session.device.onKey = nullptr;
+  SetFileKeeper(nullptr);
+  EXPECT_EQ(keeperCalls, 2);
+  before.Check();
+  EXPECT_EQ(Contents(session.dir / "Q.PIX"), Contents(session.dir / "P.PIX"));
+  const PanelMessage message = FitFileError(SavePanel, FailureFromErrno(ENOSPC));
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(kErrorColour);
+  OutTextXY(message.x, kQuestionY, message.text);
+  ASSERT_FALSE(atDismiss.empty());
+  for (int y = 210; y < 228; ++y)
+    for (int x = layout.left + 3; x <= layout.right - 3; ++x)
+      ASSERT_EQ(atDismiss[static_cast<size_t>(y) * screen.width + x], Px(x, y)) << x << "," << y;
+}
 
 TEST(Commands, GoOnAfterAFailure) {
   InjectedFaults faults;
