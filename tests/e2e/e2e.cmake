@@ -22,6 +22,8 @@ pixed_executable(pixed_e2e_probe SOURCES ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED
 set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
 
 function(pixed_e2e_window_case name program mode xkeys script)
+  # The browser cases (tests/web/web.cmake) type the same key scripts.
+  set_property(GLOBAL APPEND PROPERTY PIXED_WINDOW_CASES "${name}|${program}|${mode}|${script}|${ARGN}")
   add_test(NAME e2e.${name}
            COMMAND bash ${PIXED_E2E_DIR}/window_case.sh $<TARGET_FILE_DIR:pixed> ${PIXED_E2E_OUT}
                    ${name} ${program} ${mode} "${xkeys}" "${script}" ${ARGN})

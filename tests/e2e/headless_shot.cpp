@@ -1,10 +1,11 @@
-// pixed_headless_shot [--probe] MODE KEYSCRIPT OUT.ppm [WORD...]
+// pixed_headless_shot [--probe] [--text] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
-// (see ParseKeyScript), and
-// writes the screen it waits with, or ends with, as a binary PPM in the
-// mode's palette: what the real window must show after the same keys.
+// (see ParseKeyScript), and writes the screen it waits with, or ends with, as
+// a binary PPM in the mode's palette: what the real window must show after
+// the same keys.
+// --text writes the 80 x 25 text screen instead, one line per row.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,13 +20,19 @@
 
 int main(int argc, char** argv) {
   bool probe = false;
+  bool text = false;
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--probe") == 0) {
-    probe = true;
-    first = 2;
+  for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
+    if (std::strcmp(argv[first], "--probe") == 0) {
+      probe = true;
+    } else if (std::strcmp(argv[first], "--text") == 0) {
+      text = true;
+    } else {
+      break;
+    }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] MODE KEYSCRIPT OUT.ppm [WORD...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--probe] [--text] MODE KEYSCRIPT OUT [WORD...]\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[first];
@@ -42,6 +49,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "headless run ended with exit code %d\n", code);
   } catch (const ScriptExhausted&) {
     // Waiting for the next key, as the real program will be.
+  }
+  if (text) {
+    std::ofstream out(argv[first + 2], std::ios::binary);
+    for (int row = 1; row <= HeadlessDevice::kTextRows; ++row) out << device.TextRow(row) << "\n";
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", argv[first + 2]);
+      return 2;
+    }
+    return 0;
   }
   if (screen.pixels.empty()) {
     std::fprintf(stderr, "the run never opened the graphics screen\n");

@@ -1,0 +1,42 @@
+# The browser page, built with emscripten (emcmake cmake -B build-web):
+# the editor's layers over the browser device (platform/web_device.cpp) and
+# the page around them (platform/web/), the whole static site in
+# build-web/site/.
+#
+# The device waits for keys, pauses and the browser's storage through
+# asynchronous imports; Asyncify lets the program's plain blocking calls
+# wait for them, and only those three are listed as asynchronous. The
+# program ends by an exception caught at its entry, so every layer is
+# built with exception catching (set in CMakeLists.txt).
+
+set(PIXED_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/platform/web)
+
+pixed_library(pixed_web SOURCES
+  platform/web_device.cpp
+  LINKS pixed_graphics pixed_pixfile pixed_web_keys)
+
+pixed_executable(pixed SOURCES core/web_main.cpp LINKS pixed_editor pixed_web)
+target_link_options(pixed PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_files\"]"
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_pixed_web_key\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\"]")
+set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
+
+# The page's own files beside the program.
+set(PIXED_WEB_PAGE_FILES index.html page.js icon.svg)
+set(PIXED_WEB_PAGE_OUTPUTS "")
+foreach(file ${PIXED_WEB_PAGE_FILES})
+  add_custom_command(
+    OUTPUT ${PIXED_WEB_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PIXED_WEB_PAGE_DIR}/${file} ${PIXED_WEB_SITE}/${file}
+    DEPENDS ${PIXED_WEB_PAGE_DIR}/${file}
+    VERBATIM)
+  list(APPEND PIXED_WEB_PAGE_OUTPUTS ${PIXED_WEB_SITE}/${file})
+endforeach()
+add_custom_target(pixed_page ALL DEPENDS ${PIXED_WEB_PAGE_OUTPUTS})

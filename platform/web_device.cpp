@@ -1,0 +1,185 @@
+#include "platform/web_device.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "platform/console.h"
+#include "platform/palette.h"
+#include "platform/storage.h"
+#include "platform/web_keys.h"
+
+// The page's side of the device (platform/web/page.js, the global
+// pixedPage). Only the three waits are asynchronous, and only they are
+// listed as asynchronous imports of the build.
+EM_JS(void, web_open_screen, (int width, int height), { pixedPage.openScreen(width, height); });
+EM_JS(void, web_close_screen, (), { pixedPage.closeScreen(); });
+EM_JS(void, web_present, (const uint32_t* pixels, int width, int top, int bottom),
+      { pixedPage.present(HEAPU8, pixels, width, top, bottom); });
+EM_JS(void, web_show_console,
+      (const char* text, const uint8_t* colours, int columns, int rows, const uint32_t* palette),
+      { pixedPage.showConsole(HEAPU8, text, colours, columns, rows, HEAPU32, palette); });
+EM_JS(void, web_key_taken, (), { pixedPage.keyTaken(); });
+EM_JS(void, web_error_write, (const char* text), { console.error(UTF8ToString(text)); });
+EM_JS(void, web_program_ended, (int code, const char* reports),
+      { pixedPage.programEnded(code, UTF8ToString(reports)); });
+EM_JS(double, web_now, (), { return performance.now(); });
+EM_ASYNC_JS(void, web_wait_key, (), { await pixedPage.waitKey(); });
+EM_ASYNC_JS(void, web_sleep_until, (double deadline), { await pixedPage.sleepUntil(deadline); });
+// 0: kept; 1: the storage is full; 2: any other failure.
+EM_ASYNC_JS(int, web_keep_files, (), { return await pixedPage.keepFiles(); });
+
+namespace {
+
+WebDevice* theDevice = nullptr;
+
+// Modifier bits of the page's key events (page.js sends the same).
+constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kAltGraph = 16;
+
+int KeepFilesInStorage() {
+  switch (web_keep_files()) {
+    case 0:
+      return 0;
+    case 1:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+// Called by the page for every keydown; true when the page must keep the
+// key from the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_key(const char* code, const char* key, int modifiers) {
+  return theDevice != nullptr && theDevice->TakeKey(code, key, modifiers) ? 1 : 0;
+}
+
+bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
+  WebKeyEvent event;
+  event.code = code;
+  event.key = key;
+  event.shift = (modifiers & kShift) != 0;
+  event.ctrl = (modifiers & kCtrl) != 0;
+  event.alt = (modifiers & kAlt) != 0;
+  event.meta = (modifiers & kMeta) != 0;
+  event.altGraph = (modifiers & kAltGraph) != 0;
+  if (WebKeyLeftToBrowser(event)) return false;
+  translated_.clear();
+  TranslateWebKey(event, translated_);
+  keys_.insert(keys_.end(), translated_.begin(), translated_.end());
+  return !translated_.empty();
+}
+
+bool WebDevice::OpenScreen(int width, int height, bool palette256, std::string& /*reason*/) {
+  width_ = width;
+  height_ = height;
+  for (int n = 0; n < 256; ++n) {
+    const Rgb c = ScreenColour(static_cast<uint8_t>(n), palette256);
+    // ImageData's bytes are R, G, B, A in memory order.
+    lut_[n] = 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.r};
+  }
+  pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
+  screenOpen_ = true;
+  screenOpened_ = true;
+  web_open_screen(width, height);
+  return true;
+}
+
+void WebDevice::CloseScreen() {
+  screenOpen_ = false;
+  web_close_screen();
+}
+
+void WebDevice::Present(const Framebuffer& fb) {
+  if (!screenOpen_ || fb.width != width_ || fb.height != height_) return;
+  const int top = fb.dirtyTop < 0 ? 0 : fb.dirtyTop;
+  const int bottom = fb.dirtyBottom >= height_ ? height_ - 1 : fb.dirtyBottom;
+  if (top > bottom) return;
+  const size_t begin = static_cast<size_t>(top) * width_;
+  const size_t end = static_cast<size_t>(bottom + 1) * width_;
+  const uint8_t* in = fb.pixels.data();
+  for (size_t i = begin; i < end; ++i) pixels_[i] = lut_[in[i]];
+  web_present(pixels_.data(), width_, top, bottom);
+}
+
+bool WebDevice::NextKey(std::string& keys) {
+  while (keys_.empty()) web_wait_key();
+  const KeyPress press = keys_.front();
+  keys_.pop_front();
+  web_key_taken();
+  if (press.breakRequest) return false;
+  keys += press.chars;
+  return true;
+}
+
+bool WebDevice::WaitScreenKey(std::string& keys) { return NextKey(keys); }
+
+bool WebDevice::WaitConsoleKey(std::string& keys) {
+  ShowConsole();
+  return NextKey(keys);
+}
+
+void WebDevice::Delay(unsigned ms) {
+  // A pause that closely follows the last one (the steps of an animation)
+  // runs on from that one's deadline, so that neither the drawing between
+  // them nor each wake-up's lateness adds up over the steps.
+  const double now = web_now();
+  const bool chained = now - lastDeadline_ < 5.0;
+  const double deadline = (chained ? lastDeadline_ : now) + ms;
+  lastDeadline_ = deadline;
+  ShowConsole();
+  web_sleep_until(deadline);
+}
+
+void WebDevice::ShowConsole() {
+  if (screenOpened_) return;
+  std::string text;
+  std::vector<uint8_t> colours;
+  text.reserve(TextGrid::kColumns * TextGrid::kRows + 1);
+  colours.reserve(TextGrid::kColumns * TextGrid::kRows);
+  for (int row = 1; row <= TextGrid::kRows; ++row) {
+    for (int column = 1; column <= TextGrid::kColumns; ++column) {
+      text.push_back(text_.At(column, row));
+      colours.push_back(static_cast<uint8_t>(text_.ColourAt(column, row)));
+    }
+  }
+  // The text colours are the 16-colour mode's.
+  uint32_t palette[16];
+  for (int n = 0; n < 16; ++n) {
+    const Rgb c = ScreenColour(static_cast<uint8_t>(n), false);
+    palette[n] = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+  }
+  web_show_console(text.c_str(), colours.data(), TextGrid::kColumns, TextGrid::kRows, palette);
+}
+
+void WebDevice::ConsoleClear() { text_.Clear(); }
+void WebDevice::ConsoleCursor(int column, int row) { text_.Cursor(column, row); }
+void WebDevice::ConsoleColour(int colour) { text_.Colour(colour); }
+
+void WebDevice::ConsoleWrite(const std::string& text) {
+  text_.Write(text);
+  if (screenOpened_) reports_ += text;
+}
+
+void WebDevice::ErrorWrite(const std::string& text) {
+  reports_ += text;
+  web_error_write(text.c_str());
+}
+
+int RunInBrowser(int argc, char** argv, ProgramEntryFunction entry) {
+  static WebDevice device;
+  theDevice = &device;
+  SetDevice(&device);
+  SetFileKeeper(KeepFilesInStorage);
+  int exitCode = 1;
+  try {
+    exitCode = entry(argc, argv);
+  } catch (const std::exception& error) {
+    device.ErrorWrite(std::string("pixed: ") + error.what() + "\n");
+  }
+  device.ShowConsole();
+  web_program_ended(exitCode, device.Reports().c_str());
+  return exitCode;
+}

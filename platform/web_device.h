@@ -1,0 +1,65 @@
+// The browser device: the page's canvas for the graphics screen and its
+// console area for the text screen, keys from the page's key events, pauses
+// against the page's clock, and the pictures in the browser's storage.
+// Built only for the browser (emscripten); the page's own side lives in
+// platform/web/.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/keymap.h"
+#include "platform/text_grid.h"
+
+class WebDevice : public Device {
+ public:
+  WebDevice() = default;
+  WebDevice(const WebDevice&) = delete;
+  WebDevice& operator=(const WebDevice&) = delete;
+
+  bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
+  void CloseScreen() override;
+  // Converts the dirty rows and puts just those on the canvas.
+  void Present(const Framebuffer& fb) override;
+  bool WaitScreenKey(std::string& keys) override;
+  bool WaitConsoleKey(std::string& keys) override;
+  void Delay(unsigned ms) override;
+  void ConsoleClear() override;
+  void ConsoleCursor(int column, int row) override;
+  void ConsoleColour(int colour) override;
+  void ConsoleWrite(const std::string& text) override;
+  void ErrorWrite(const std::string& text) override;
+
+  // A key press from the page's keydown handler, which may come while the
+  // program waits or pauses. False when the key is left to the browser or
+  // delivers nothing (the page then lets the browser have it).
+  bool TakeKey(const char* code, const char* key, int modifiers);
+  // What the program wrote to standard error, and to the console once the
+  // text screen was left, for the page's end notice.
+  const std::string& Reports() const { return reports_; }
+  // Puts the text screen in the page's console area (while it is shown).
+  void ShowConsole();
+
+ private:
+  bool NextKey(std::string& keys);
+
+  int width_ = 0;
+  int height_ = 0;
+  bool screenOpen_ = false;
+  bool screenOpened_ = false;  // the text screen was left
+  uint32_t lut_[256] = {};
+  std::vector<uint32_t> pixels_;  // the screen as canvas pixels (RGBA in memory)
+  std::deque<KeyPress> keys_;     // type-ahead
+  std::vector<KeyPress> translated_;
+  double lastDeadline_ = -1e9;  // of the last pause, in the page's milliseconds
+  TextGrid text_;
+  std::string reports_;
+};
+
+using ProgramEntryFunction = int (*)(int, const char* const*);
+
+// Sets up the browser device, runs entry and tells the page how it ended.
+int RunInBrowser(int argc, char** argv, ProgramEntryFunction entry);

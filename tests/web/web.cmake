@@ -1,0 +1,76 @@
+# Browser end-to-end cases: the page of build-web/site/ (scripts/web --build)
+# in Debian's chromium, driven by puppeteer-core (tests/web/package.json,
+# installed by scripts/deps), compared pixel for pixel with the headless
+# device. Each case serves the site on a free 127.0.0.1 port of its own.
+#
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...])
+# MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
+# (none), "file:NAME.PIX", "break" or "exit:CODE" (see web_case.js). Each
+# SCRIPT is one visit of the page (the next one reloads it), in the headless
+# device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
+# through "Add a picture" first.
+if(NOT TARGET pixed_headless_shot)
+  return()
+endif()
+find_program(PIXED_NODE node)
+if(NOT PIXED_NODE)
+  message(STATUS "node not found: no browser cases (scripts/deps installs it)")
+  return()
+endif()
+set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
+    "The page the browser cases open (scripts/web --build makes it)")
+set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(pixed_web_case name mode end)
+  cmake_parse_arguments(PARSE_ARGV 3 case "" "" "ADD")
+  set(scripts "")
+  foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
+    list(APPEND scripts --script "${script}")
+  endforeach()
+  set(adds "")
+  foreach(file IN LISTS case_ADD)
+    list(APPEND adds --add ${PIXED_WEB_TEST_DIR}/pictures/${file})
+  endforeach()
+  add_test(NAME web.${name}
+           COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_case.js
+                   --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>
+                   --out ${CMAKE_BINARY_DIR}/test-output --name ${name} --mode ${mode}
+                   --end "${end}" ${scripts} ${adds})
+  set_tests_properties(web.${name} PROPERTIES TIMEOUT 90 LABELS web
+                       ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")
+endfunction()
+
+# The window's cases of the program itself, with the same key scripts: its
+# start-up in each mode, menu moves, painting with colour changes, the size
+# dialog, save, clear and load. (The probe, and closing or resizing the
+# window, are the window's own.)
+get_property(window_cases GLOBAL PROPERTY PIXED_WINDOW_CASES)
+foreach(window_case IN LISTS window_cases)
+  string(REPLACE "|" ";" fields "${window_case}")
+  list(GET fields 0 name)
+  list(GET fields 1 program)
+  list(GET fields 2 mode)
+  list(GET fields 3 script)
+  list(GET fields 4 end)
+  if(program STREQUAL "pixed" AND (end STREQUAL "" OR end MATCHES "^(file:|break$)"))
+    pixed_web_case(${name} ${mode} "${end}" "${script}")
+  endif()
+endforeach()
+
+# A file error: loading a picture that is not there.
+pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
+# A saved picture is still there after a reload, and loads.
+pixed_web_case(reload_keeps_picture v2 "file:keep.PIX"
+  "{Down}{Down}{Down}{Enter}++ {Right}{F2}+ {Esc}{Up}{Up}{Enter}keep{Enter}"
+  "{Enter}keep{Enter}")
+# A picture put into the storage with "Add a picture" loads; a damaged one
+# shows its error in the panel.
+pixed_web_case(added_picture_loads ega "" "{Enter}ADDED{Enter}" ADD ADDED.PIX)
+pixed_web_case(added_damaged_picture v1 "" "{Enter}DAMAGED{Enter}"
+  ADD DAMAGED.PIX)
+# Without a mode: the text menu in the console area, then a choice; an
+# invalid key ends the program with exit code 1; Exit with 0.
+pixed_web_case(menu_text - "" "")
+pixed_web_case(menu_chooses_mode - "" "c")
+pixed_web_case(menu_invalid_key - "exit:1" "x")
+pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")

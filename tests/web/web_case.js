@@ -1,0 +1,340 @@
+#!/usr/bin/env node
+// One browser end-to-end case: the page in build-web/site/ in headless
+// Chromium, driven by puppeteer-core, against the headless device.
+//
+//   node web_case.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --name NAME
+//                    --mode MODE --script KEYS [--script KEYS]... [--add FILE]... [--end END]
+//
+// The page is served on a free 127.0.0.1 port and opened with ?mode=MODE
+// ("-": no mode, the text menu). Each --script is one visit: its keys (the
+// key-script syntax of the headless device: characters, {Up}, {Enter},
+// {Alt+B}, ...) are typed, and the next visit reloads the page first. Each
+// --add FILE is put into the page's storage through "Add a picture" before
+// the first visit, and into the headless run's directory. The canvas after
+// the last visit must equal, pixel for pixel, the headless device's screen
+// after the same visits (each a run of its own in one directory).
+//
+// END: "file:NAME" - the download link of NAME gives the headless run's
+// bytes; "break" - Ctrl+C then ends the program with exit code 130 and the
+// page says so; "exit:N" - the keys end the program with exit code N, the
+// page says so and offers to start again. While the graphics screen was
+// never opened, the console area is compared, row by row, with the
+// headless device's text screen instead.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+function fail(message) {
+  console.error(`web case: ${message}`);
+  process.exit(1);
+}
+
+function parseArguments(argv) {
+  const options = {scripts: [], adds: [], end: ''};
+  for (let i = 0; i < argv.length; i += 2) {
+    const [flag, value] = [argv[i], argv[i + 1]];
+    if (value === undefined) fail(`${flag} needs a value`);
+    switch (flag) {
+      case '--site': options.site = value; break;
+      case '--shot': options.shot = value; break;
+      case '--out': options.out = value; break;
+      case '--name': options.name = value; break;
+      case '--mode': options.mode = value; break;
+      case '--script': options.scripts.push(value); break;
+      case '--add': options.adds.push(value); break;
+      case '--end': options.end = value; break;
+      default: fail(`unknown option ${flag}`);
+    }
+  }
+  for (const needed of ['site', 'shot', 'out', 'name', 'mode']) {
+    if (!options[needed]) fail(`--${needed} is missing`);
+  }
+  if (options.scripts.length === 0) options.scripts.push('');
+  return options;
+}
+
+// --- The key scripts ----------------------------------------------------
+
+// The named keys of the key-script syntax, as the browser names them.
+const kNamedKeys = {
+  Enter: 'Enter', Esc: 'Escape', BS: 'Backspace', Tab: 'Tab', Space: 'Space',
+  Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight',
+  Home: 'Home', End: 'End', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+};
+for (let n = 1; n <= 12; n++) kNamedKeys['F' + n] = 'F' + n;
+
+// The presses of a key script: {key} for a key, {alt: code} for an Alt chord.
+function parseKeyScript(script) {
+  const presses = [];
+  for (let i = 0; i < script.length; i++) {
+    if (script[i] === '{') {
+      const close = script.indexOf('}', i + 1);
+      if (close > 0) {
+        const name = script.slice(i + 1, close);
+        const alt = /^Alt\+([A-Za-z0-9])$/.exec(name);
+        if (kNamedKeys[name] || alt) {
+          presses.push(alt ? {alt: /[0-9]/.test(alt[1]) ? 'Digit' + alt[1] : 'Key' + alt[1].toUpperCase()}
+                           : {key: kNamedKeys[name]});
+          i = close;
+          continue;
+        }
+      }
+    }
+    presses.push({key: script[i]});
+  }
+  return presses;
+}
+
+async function typeScript(page, script) {
+  for (const press of parseKeyScript(script)) {
+    if (press.alt) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(press.alt);
+      await page.keyboard.up('Alt');
+    } else {
+      await page.keyboard.press(press.key);
+    }
+  }
+}
+
+// --- The page's server and the browser -----------------------------------
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+
+function serve(site) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(site) + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function launch(profile) {
+  const args = [
+    '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.PIXED_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    defaultViewport: {width: 1600, height: 1000},
+  });
+}
+
+// Waits until the program waits for a key with none typed ahead, or ended.
+async function settled(page) {
+  await page.waitForFunction(
+      () => typeof pixedPage !== 'undefined' && (pixedPage.state === 'waiting' || pixedPage.state === 'ended'),
+      {timeout: 20000});
+}
+
+// --- The headless device's side ------------------------------------------
+
+function headless(options, dir, script, output, extra = []) {
+  const result = childProcess.spawnSync(options.shot, [...extra, options.mode, script, output],
+                                        {cwd: dir, encoding: 'utf8'});
+  if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
+}
+
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(bytes.toString('latin1', 0, 32));
+  if (!header) fail(`${file} is no PPM`);
+  return {width: Number(header[1]), height: Number(header[2]), rgb: bytes.subarray(header[0].length)};
+}
+
+function writePpm(file, width, height, rgb) {
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), Buffer.from(rgb)]));
+}
+
+async function canvasPixels(page) {
+  const shot = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    if (canvas.hidden) return null;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  });
+  if (!shot) fail('the page shows no graphics screen');
+  const rgba = Buffer.from(shot.rgba, 'base64');
+  const rgb = Buffer.alloc(shot.width * shot.height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return {width: shot.width, height: shot.height, rgb};
+}
+
+async function compareScreen(page, options, expectedFile) {
+  const expected = readPpm(expectedFile);
+  const actual = await canvasPixels(page);
+  if (actual.width !== expected.width || actual.height !== expected.height) {
+    fail(`the canvas is ${actual.width} x ${actual.height}, the headless screen ` +
+         `${expected.width} x ${expected.height}`);
+  }
+  let differing = 0;
+  let first = null;
+  for (let p = 0; p < expected.width * expected.height; p++) {
+    const j = p * 3;
+    if (actual.rgb[j] !== expected.rgb[j] || actual.rgb[j + 1] !== expected.rgb[j + 1] ||
+        actual.rgb[j + 2] !== expected.rgb[j + 2]) {
+      if (first === null) first = [p % expected.width, Math.floor(p / expected.width)];
+      differing++;
+    }
+  }
+  if (differing > 0) {
+    fs.mkdirSync(options.out, {recursive: true});
+    const stem = path.join(options.out, `web-${options.name}`);
+    writePpm(`${stem}-actual.ppm`, actual.width, actual.height, actual.rgb);
+    fs.copyFileSync(expectedFile, `${stem}-expected.ppm`);
+    fail(`the canvas differs from the headless screen in ${differing} pixels, the first at ` +
+         `(${first[0]}, ${first[1]}); see ${stem}-*.ppm`);
+  }
+  console.log(`canvas matches the headless screen (${expected.width} x ${expected.height})`);
+}
+
+async function compareText(page, expectedFile) {
+  const shown = await page.evaluate(() => document.getElementById('console').textContent);
+  const want = fs.readFileSync(expectedFile, 'utf8').split('\n');
+  const got = shown.split('\n');
+  for (let r = 0; r < 25; r++) {
+    if ((got[r] || '').trimEnd() !== (want[r] || '').trimEnd()) {
+      fail(`console row ${r + 1} is "${(got[r] || '').trimEnd()}", the headless text screen's ` +
+           `"${(want[r] || '').trimEnd()}"`);
+    }
+  }
+  console.log('the console area shows the headless text screen');
+}
+
+// The bytes the page's download link for name gives.
+async function downloadedBytes(page, name) {
+  const base64 = await page.evaluate(async (wanted) => {
+    const link = Array.from(document.querySelectorAll('#list a')).find((a) => a.download === wanted);
+    if (!link) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    return btoa(text);
+  }, name);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+async function endedNotice(page) {
+  return page.evaluate(() => ({
+    code: pixedPage.exitCode,
+    shown: !document.getElementById('ended').hidden,
+    text: document.getElementById('ended').innerText,
+    again: !!document.getElementById('again'),
+  }));
+}
+
+async function run(options) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.name}-`));
+  const headlessDir = path.join(work, 'headless');
+  fs.mkdirSync(headlessDir);
+  const server = await serve(options.site);
+  const browser = await launch(path.join(work, 'profile'));
+  try {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(error.message));
+    const address = `http://127.0.0.1:${server.address().port}/` +
+                    (options.mode === '-' ? '' : `?mode=${encodeURIComponent(options.mode)}`);
+    await page.goto(address);
+    await settled(page);
+
+    for (const file of options.adds) {
+      fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
+      const picker = await page.$('#add');
+      await picker.uploadFile(file);
+      const name = path.basename(file);
+      await page.waitForFunction((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
+                                 {timeout: 10000}, name);
+      await page.focus(options.mode === '-' ? '#console' : '#screen');
+      console.log(`added ${name} through "Add a picture"`);
+    }
+
+    for (let visit = 0; visit < options.scripts.length; visit++) {
+      if (visit > 0) {
+        await page.reload();
+        await settled(page);
+        console.log('reloaded the page');
+      }
+      await typeScript(page, options.scripts[visit]);
+      await settled(page);
+    }
+    // What the page shows against the headless device after the same
+    // visits: the text screen while graphics never opened, else the screen.
+    const textScreen = await page.evaluate(() => document.getElementById('screen').hidden);
+    const expected = path.join(work, textScreen ? 'expected.txt' : 'expected.ppm');
+    for (const script of options.scripts) {
+      headless(options, headlessDir, script, expected, textScreen ? ['--text'] : []);
+    }
+    if (textScreen) {
+      await compareText(page, expected);
+    } else {
+      await compareScreen(page, options, expected);
+    }
+
+    if (options.end.startsWith('file:')) {
+      const name = options.end.slice(5);
+      const expected = fs.readFileSync(path.join(headlessDir, name));
+      const actual = await downloadedBytes(page, name);
+      if (actual === null) fail(`the page lists no ${name}`);
+      if (!actual.equals(expected)) fail(`the download of ${name} differs from the headless run's file`);
+      console.log(`${name} in the browser's storage is the headless run's, byte for byte`);
+    } else if (options.end === 'break') {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyC');
+      await page.keyboard.up('Control');
+      await settled(page);
+      const notice = await endedNotice(page);
+      if (notice.code !== 130 || !notice.shown || !notice.again) {
+        fail(`after Ctrl+C: exit code ${notice.code}, notice ${notice.shown ? 'shown' : 'not shown'}`);
+      }
+      console.log('Ctrl+C ended the program with exit code 130, and the page offers to start again');
+    } else if (options.end.startsWith('exit:')) {
+      const code = Number(options.end.slice(5));
+      const notice = await endedNotice(page);
+      if (notice.code !== code || !notice.shown || !notice.text.includes(String(code)) || !notice.again) {
+        fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
+      }
+      console.log(`the program ended with exit code ${code}, and the page says so`);
+    } else if (options.end !== '') {
+      fail(`unknown END ${options.end}`);
+    }
+    if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+run(parseArguments(process.argv.slice(2))).catch((error) => fail(error.stack || String(error)));
