@@ -34,6 +34,10 @@ namespace {
 
 WebDevice* theDevice = nullptr;
 
+// How late a wake-up may be for the next pause still to run on from the
+// last deadline.
+constexpr double kCatchUpMs = 100.0;
+
 // Modifier bits of the page's key events (page.js sends the same).
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kAltGraph = 16;
 
@@ -105,6 +109,7 @@ void WebDevice::Present(const Framebuffer& fb) {
 }
 
 bool WebDevice::NextKey(std::string& keys) {
+  if (keys_.empty()) lastDeadline_ = kNoDeadline;  // a wait for a key ends a run of pauses
   while (keys_.empty()) web_wait_key();
   const KeyPress press = keys_.front();
   keys_.pop_front();
@@ -122,11 +127,13 @@ bool WebDevice::WaitConsoleKey(std::string& keys) {
 }
 
 void WebDevice::Delay(unsigned ms) {
-  // A pause that closely follows the last one (the steps of an animation)
-  // runs on from that one's deadline, so that neither the drawing between
-  // them nor each wake-up's lateness adds up over the steps.
+  // A pause that follows the last one without a wait for a key between
+  // (the steps of an animation) runs on from that one's deadline, so that
+  // neither the drawing between them nor each wake-up's lateness adds up
+  // over the steps. A busy browser may wake the page well after a
+  // deadline: the steps that follow catch up.
   const double now = web_now();
-  const bool chained = now - lastDeadline_ < 5.0;
+  const bool chained = lastDeadline_ != kNoDeadline && now - lastDeadline_ < kCatchUpMs;
   const double deadline = (chained ? lastDeadline_ : now) + ms;
   lastDeadline_ = deadline;
   ShowConsole();

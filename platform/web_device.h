@@ -54,7 +54,8 @@ class WebDevice : public Device {
   std::vector<uint32_t> pixels_;  // the screen as canvas pixels (RGBA in memory)
   std::deque<KeyPress> keys_;     // type-ahead
   std::vector<KeyPress> translated_;
-  double lastDeadline_ = -1e9;  // of the last pause, in the page's milliseconds
+  static constexpr double kNoDeadline = -1.0;
+  double lastDeadline_ = kNoDeadline;  // of the last pause, in the page's milliseconds
   TextGrid text_;
   std::string reports_;
 };

@@ -24,10 +24,9 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {serve, launch, settled} = require('./browser.js');
 
 function fail(message) {
   console.error(`web case: ${message}`);
@@ -100,54 +99,6 @@ async function typeScript(page, script) {
       await page.keyboard.press(press.key);
     }
   }
-}
-
-// --- The page's server and the browser -----------------------------------
-
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-};
-
-function serve(site) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(site) + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
-      response.end(bytes);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-async function launch(profile) {
-  const args = [
-    '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: process.env.PIXED_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-    defaultViewport: {width: 1600, height: 1000},
-  });
-}
-
-// Waits until the program waits for a key with none typed ahead, or ended.
-async function settled(page) {
-  await page.waitForFunction(
-      () => typeof pixedPage !== 'undefined' && (pixedPage.state === 'waiting' || pixedPage.state === 'ended'),
-      {timeout: 20000});
 }
 
 // --- The headless device's side ------------------------------------------
