@@ -40,3 +40,11 @@ foreach(file ${PIXED_WEB_PAGE_FILES})
   list(APPEND PIXED_WEB_PAGE_OUTPUTS ${PIXED_WEB_SITE}/${file})
 endforeach()
 add_custom_target(pixed_page ALL DEPENDS ${PIXED_WEB_PAGE_OUTPUTS})
+
+# The editor's own work in WebAssembly under node (bench/web/), to weigh
+# exception catching: build it here and with PIXED_WEB_CATCH_EXCEPTIONS=OFF.
+pixed_executable(pixed_wasm_throughput
+  SOURCES bench/web/wasm_throughput.cpp platform/headless_device.cpp
+  LINKS pixed_editor)
+target_link_options(pixed_wasm_throughput PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+set_target_properties(pixed_wasm_throughput PROPERTIES SUFFIX ".js" EXCLUDE_FROM_ALL ON)

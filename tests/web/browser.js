@@ -49,9 +49,15 @@ async function launch(profile) {
 
 // Waits until the program waits for a key with none typed ahead, or ended.
 async function settled(page) {
-  await page.waitForFunction(
-      () => typeof pixedPage !== 'undefined' && (pixedPage.state === 'waiting' || pixedPage.state === 'ended'),
-      {timeout: 20000});
+  try {
+    await page.waitForFunction(
+        () => typeof pixedPage !== 'undefined' && (pixedPage.state === 'waiting' || pixedPage.state === 'ended'),
+        {timeout: 20000});
+  } catch (error) {
+    const state = await page.evaluate(() => (typeof pixedPage === 'undefined' ? 'no page script' : pixedPage.state))
+        .catch(() => 'unknown');
+    throw new Error(`the program did not settle within 20 s (state: ${state})`);
+  }
 }
 
 module.exports = {serve, launch, settled};

@@ -5,7 +5,8 @@
 #
 #   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
-# (none), "file:NAME.PIX", "break" or "exit:CODE" (see web_case.js). Each
+# (none), "file:NAME.PIX", "break", "exit:CODE" or "resize:WxH" (see
+# web_case.js). Each
 # SCRIPT is one visit of the page (the next one reloads it), in the headless
 # device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
 # through "Add a picture" first.
@@ -57,6 +58,10 @@ foreach(window_case IN LISTS window_cases)
   endif()
 endforeach()
 
+# Ctrl+C ends the program like a break; the screen follows the browser
+# window's size.
+pixed_web_case(ega_break ega break "{Down}{Down}")
+pixed_web_case(v1_resize v1 "resize:2200x1300" "{Down}")
 # A file error: loading a picture that is not there.
 pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
 # A saved picture is still there after a reload, and loads.

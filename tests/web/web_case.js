@@ -17,7 +17,9 @@
 // END: "file:NAME" - the download link of NAME gives the headless run's
 // bytes; "break" - Ctrl+C then ends the program with exit code 130 and the
 // page says so; "exit:N" - the keys end the program with exit code N, the
-// page says so and offers to start again. While the graphics screen was
+// page says so and offers to start again; "resize:WxH" - at that browser
+// window size the screen is shown at the largest whole scale that fits
+// beside the pictures. While the graphics screen was
 // never opened, the console area is compared, row by row, with the
 // headless device's text screen instead.
 'use strict';
@@ -277,6 +279,24 @@ async function run(options) {
         fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
       }
       console.log(`the program ended with exit code ${code}, and the page says so`);
+    } else if (options.end.startsWith('resize:')) {
+      const [w, h] = options.end.slice(7).split('x').map(Number);
+      await page.setViewport({width: w, height: h});
+      await page.waitForFunction(() => true);
+      const shown = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        const side = document.getElementById('side').getBoundingClientRect();
+        return {width: box.width, height: box.height, right: box.right, sideLeft: side.left,
+                canvasWidth: canvas.width, canvasHeight: canvas.height};
+      });
+      const scale = Math.max(1, Math.floor(Math.min(shown.sideLeft / shown.canvasWidth, h / shown.canvasHeight)));
+      if (shown.width !== shown.canvasWidth * scale || shown.height !== shown.canvasHeight * scale ||
+          shown.right > shown.sideLeft) {
+        fail(`at ${w} x ${h} the screen is shown ${shown.width} x ${shown.height}, expected scale ${scale}` +
+             ' beside the pictures');
+      }
+      console.log(`resized to ${w} x ${h}: the screen is shown at scale ${scale} beside the pictures`);
     } else if (options.end !== '') {
       fail(`unknown END ${options.end}`);
     }

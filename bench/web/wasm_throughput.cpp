@@ -1,0 +1,107 @@
+// The editor's own work compiled to WebAssembly, without the page: grid-editor
+// keys per second over a mixed script and full redraws per second, on the
+// headless device, under node. Built from cmake/web.cmake (target
+// pixed_wasm_throughput) with and without exception catching, to weigh
+// what catching costs in speed:
+//
+//   node --no-experimental-fetch build-web/pixed_wasm_throughput.js
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "core/startup.h"
+#include "editing/grid_editor.h"
+#include "platform/console.h"
+#include "platform/drawing.h"
+#include "platform/framebuffer.h"
+#include "platform/headless_device.h"
+#include "platform/keys.h"
+#include "screen/editor_screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Key presses from a script that repeats, then Esc.
+class LoopDevice : public HeadlessDevice {
+ public:
+  std::vector<std::string> presses;
+  size_t limit = 0;
+  size_t taken = 0;
+  bool WaitScreenKey(std::string& keys) override {
+    keys += taken < limit ? presses[taken % presses.size()] : std::string("\x1b");
+    ++taken;
+    return true;
+  }
+  void Delay(unsigned) override {}
+};
+
+// Moves as extended keys and typed capitals, Space, F4 now and then, colour
+// keys and keys that mean nothing (about half of the keys paint).
+std::vector<std::string> GridScript() {
+  std::mt19937 rng(7);
+  const char moves[] = {scan::Up, scan::Down, scan::Left, scan::Right,
+                        scan::Home, scan::PgUp, scan::End, scan::PgDn};
+  std::vector<std::string> script;
+  for (int i = 0; i < 65536; ++i) {
+    const unsigned roll = rng() % 100;
+    if (roll < 55) {
+      script.push_back(Extended(moves[rng() % 8]));
+    } else if (roll < 70) {
+      script.emplace_back(1, "HPKMGIOQ"[rng() % 8]);
+    } else if (roll < 82) {
+      script.emplace_back(" ");
+    } else if (roll < 84) {
+      script.push_back(Extended(scan::F4));
+    } else if (roll < 92) {
+      script.emplace_back(1, "+-"[rng() % 2]);
+    } else {
+      script.emplace_back(1, "abcxyz1234\r"[rng() % 11]);
+    }
+  }
+  return script;
+}
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+}  // namespace
+
+int main() {
+  LoopDevice device;
+  SetDevice(&device);
+  const char* argv[] = {"pixed", "ega", nullptr};
+  StartEditor(2, argv);
+  device.presses = GridScript();
+
+  double best = 0;
+  for (int run = 0; run < 5; ++run) {
+    device.limit = 1000000;
+    device.taken = 0;
+    const Clock::time_point start = Clock::now();
+    RunGridEditor();
+    const double rate = static_cast<double>(device.taken) / Seconds(start);
+    if (rate > best) best = rate;
+  }
+  std::printf("grid-editor keys per second (best of 5 runs of 1 000 000): %.0f\n", best);
+
+  double bestRedraws = 0;
+  for (int run = 0; run < 5; ++run) {
+    const int count = 2000;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+      RedrawEditorScreen();
+      device.Present(screen);
+      screen.dirtyTop = 1;
+      screen.dirtyBottom = 0;
+    }
+    const double rate = count / Seconds(start);
+    if (rate > bestRedraws) bestRedraws = rate;
+  }
+  std::printf("full redraws per second (best of 5 runs of 2000): %.0f\n", bestRedraws);
+  return 0;
+}
