@@ -240,12 +240,14 @@ var pixedPage = (() => {
       showStatus(kept === 0 ? `Added ${name}: "Load picture" opens it as ${base.slice(0, 8)}.` :
                               `${name} is added for this visit only.`);
     }
+    focusScreen();
   }
 
   async function deletePicture(name) {
     Module.FS.unlink(folder + '/' + name);
     const kept = await page.keepFiles();
     if (kept === 0) showStatus(`Deleted ${name}.`);
+    focusScreen();
   }
 
   // --- Start and end ----------------------------------------------------

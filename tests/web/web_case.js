@@ -219,8 +219,16 @@ async function run(options) {
     page.on('pageerror', (error) => problems.push(error.message));
     const address = `http://127.0.0.1:${server.address().port}/` +
                     (options.mode === '-' ? '' : `?mode=${encodeURIComponent(options.mode)}`);
+    // Whether each key reached the browser, as seen after the page's handler.
+    await page.evaluateOnNewDocument(() => {
+      window.keysSeen = [];
+      window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+    });
     await page.goto(address);
     await settled(page);
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    const wantFocus = options.mode === '-' ? 'console' : 'screen';
+    if (focused !== wantFocus) fail(`the keyboard focus is on "${focused}", not on the ${wantFocus}`);
 
     for (const file of options.adds) {
       fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
@@ -229,7 +237,7 @@ async function run(options) {
       const name = path.basename(file);
       await page.waitForFunction((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
                                  {timeout: 10000}, name);
-      await page.focus(options.mode === '-' ? '#console' : '#screen');
+      await page.waitForFunction(() => document.activeElement && !document.activeElement.closest('#side'));
       console.log(`added ${name} through "Add a picture"`);
     }
 
@@ -242,6 +250,9 @@ async function run(options) {
       await typeScript(page, options.scripts[visit]);
       await settled(page);
     }
+    const passed = await page.evaluate(() => window.keysSeen.filter(
+        ([key, prevented]) => !prevented && !['Alt', 'Control', 'Shift'].includes(key)));
+    if (passed.length > 0) fail(`keys the editor took reached the browser: ${JSON.stringify(passed)}`);
     // What the page shows against the headless device after the same
     // visits: the text screen while graphics never opened, else the screen.
     const textScreen = await page.evaluate(() => document.getElementById('screen').hidden);
