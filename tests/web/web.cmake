@@ -5,8 +5,8 @@
 #
 #   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
-# (none), "file:NAME.PIX", "break", "exit:CODE" or "resize:WxH" (see
-# web_case.js). Each
+# (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
+# "resize:WxH" (see web_case.js). Each
 # SCRIPT is one visit of the page (the next one reloads it), in the headless
 # device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
 # through "Add a picture" first.
@@ -69,8 +69,8 @@ pixed_web_case(reload_keeps_picture v2 "file:keep.PIX"
   "{Down}{Down}{Down}{Enter}++ {Right}{F2}+ {Esc}{Up}{Up}{Enter}keep{Enter}"
   "{Enter}keep{Enter}")
 # A picture put into the storage with "Add a picture" loads; a damaged one
-# shows its error in the panel.
-pixed_web_case(added_picture_loads ega "" "{Enter}ADDED{Enter}" ADD ADDED.PIX)
+# shows its error in the panel. Delete takes a picture out of the storage.
+pixed_web_case(added_picture_loads ega "delete:ADDED.PIX" "{Enter}ADDED{Enter}" ADD ADDED.PIX)
 pixed_web_case(added_damaged_picture v1 "" "{Enter}DAMAGED{Enter}"
   ADD DAMAGED.PIX)
 # Without a mode: the text menu in the console area, then a choice; an

@@ -17,7 +17,8 @@
 // END: "file:NAME" - the download link of NAME gives the headless run's
 // bytes; "break" - Ctrl+C then ends the program with exit code 130 and the
 // page says so; "exit:N" - the keys end the program with exit code N, the
-// page says so and offers to start again; "resize:WxH" - at that browser
+// page says so and offers to start again; "delete:NAME" - its Delete button
+// takes NAME out of the storage, for good; "resize:WxH" - at that browser
 // window size the screen is shown at the largest whole scale that fits
 // beside the pictures. While the graphics screen was
 // never opened, the console area is compared, row by row, with the
@@ -290,6 +291,20 @@ async function run(options) {
         fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
       }
       console.log(`the program ended with exit code ${code}, and the page says so`);
+    } else if (options.end.startsWith('delete:')) {
+      const name = options.end.slice(7);
+      const listed = () => page.evaluate((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n), name);
+      if (!(await listed())) fail(`the page lists no ${name} to delete`);
+      await page.evaluate((n) => {
+        const item = Array.from(document.querySelectorAll('#list li')).find((li) => li.querySelector('a').download === n);
+        item.querySelector('button').click();
+      }, name);
+      await page.waitForFunction((n) => !Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
+                                 {timeout: 10000}, name);
+      await page.reload();
+      await settled(page);
+      if (await listed()) fail(`${name} is back after a reload`);
+      console.log(`Delete took ${name} out of the browser's storage`);
     } else if (options.end.startsWith('resize:')) {
       const [w, h] = options.end.slice(7).split('x').map(Number);
       await page.setViewport({width: w, height: h});
