@@ -1,4 +1,4 @@
-// pixed_headless_shot [--probe] [--text] MODE KEYSCRIPT OUT [WORD...]
+// pixed_headless_shot [--probe] [--text] [--storage-full] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
@@ -6,6 +6,8 @@
 // a binary PPM in the mode's palette: what the real window must show after
 // the same keys.
 // --text writes the 80 x 25 text screen instead, one line per row.
+// --storage-full makes every save's keep fail as a full browser storage does.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/framebuffer.h"
 #include "platform/headless_device.h"
 #include "platform/palette.h"
+#include "platform/storage.h"
 #include "tests/e2e/probe_entry.h"
 
 int main(int argc, char** argv) {
@@ -27,12 +30,15 @@ int main(int argc, char** argv) {
       probe = true;
     } else if (std::strcmp(argv[first], "--text") == 0) {
       text = true;
+    } else if (std::strcmp(argv[first], "--storage-full") == 0) {
+      SetFileKeeper([] { return ENOSPC; });
     } else {
       break;
     }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] [--text] MODE KEYSCRIPT OUT [WORD...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--probe] [--text] [--storage-full] MODE KEYSCRIPT OUT [WORD...]\n",
+                 argv[0]);
     return 2;
   }
   const std::string mode = argv[first];

@@ -3,13 +3,14 @@
 # installed by scripts/deps), compared pixel for pixel with the headless
 # device. Each case serves the site on a free 127.0.0.1 port of its own.
 #
-#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...])
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [STORAGE_FULL])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
 # (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
 # "resize:WxH" (see web_case.js). Each
 # SCRIPT is one visit of the page (the next one reloads it), in the headless
 # device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
-# through "Add a picture" first.
+# through "Add a picture" first. STORAGE_FULL: the browser's storage refuses
+# every write.
 if(NOT TARGET pixed_headless_shot)
   return()
 endif()
@@ -23,7 +24,7 @@ set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
 set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(pixed_web_case name mode end)
-  cmake_parse_arguments(PARSE_ARGV 3 case "" "" "ADD")
+  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL" "" "ADD")
   set(scripts "")
   foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
     list(APPEND scripts --script "${script}")
@@ -32,6 +33,9 @@ function(pixed_web_case name mode end)
   foreach(file IN LISTS case_ADD)
     list(APPEND adds --add ${PIXED_WEB_TEST_DIR}/pictures/${file})
   endforeach()
+  if(case_STORAGE_FULL)
+    list(APPEND adds --storage full)
+  endif()
   add_test(NAME web.${name}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_case.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>
@@ -58,6 +62,8 @@ foreach(window_case IN LISTS window_cases)
   endif()
 endforeach()
 
+# A save that the browser's storage refuses is a file error in the panel.
+pixed_web_case(v2_storage_full v2 "" "{Down}{Enter}full{Enter}" STORAGE_FULL)
 # Ctrl+C ends the program like a break; the screen follows the browser
 # window's size.
 pixed_web_case(ega_break ega break "{Down}{Down}")

@@ -4,13 +4,16 @@
 //
 //   node web_case.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --name NAME
 //                    --mode MODE --script KEYS [--script KEYS]... [--add FILE]... [--end END]
+//                    [--storage full]
 //
 // The page is served on a free 127.0.0.1 port and opened with ?mode=MODE
 // ("-": no mode, the text menu). Each --script is one visit: its keys (the
 // key-script syntax of the headless device: characters, {Up}, {Enter},
 // {Alt+B}, ...) are typed, and the next visit reloads the page first. Each
 // --add FILE is put into the page's storage through "Add a picture" before
-// the first visit, and into the headless run's directory. The canvas after
+// the first visit, and into the headless run's directory. "--storage full"
+// makes the browser's storage refuse every write (and the headless run's
+// keeper with it). The canvas after
 // the last visit must equal, pixel for pixel, the headless device's screen
 // after the same visits (each a run of its own in one directory).
 //
@@ -37,7 +40,7 @@ function fail(message) {
 }
 
 function parseArguments(argv) {
-  const options = {scripts: [], adds: [], end: ''};
+  const options = {scripts: [], adds: [], end: '', storage: 'works'};
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (value === undefined) fail(`${flag} needs a value`);
@@ -50,6 +53,7 @@ function parseArguments(argv) {
       case '--script': options.scripts.push(value); break;
       case '--add': options.adds.push(value); break;
       case '--end': options.end = value; break;
+      case '--storage': options.storage = value; break;
       default: fail(`unknown option ${flag}`);
     }
   }
@@ -107,6 +111,7 @@ async function typeScript(page, script) {
 // --- The headless device's side ------------------------------------------
 
 function headless(options, dir, script, output, extra = []) {
+  if (options.storage === 'full') extra = [...extra, '--storage-full'];
   const result = childProcess.spawnSync(options.shot, [...extra, options.mode, script, output],
                                         {cwd: dir, encoding: 'utf8'});
   if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
@@ -247,6 +252,12 @@ async function run(options) {
         await page.reload();
         await settled(page);
         console.log('reloaded the page');
+      }
+      if (options.storage === 'full') {
+        // The browser's storage refuses everything, as a full one does.
+        await page.evaluate(() => {
+          Module.FS.syncfs = (populate, done) => done(new DOMException('storage full', 'QuotaExceededError'));
+        });
       }
       await typeScript(page, options.scripts[visit]);
       await settled(page);
