@@ -3,14 +3,15 @@
 # installed by scripts/deps), compared pixel for pixel with the headless
 # device. Each case serves the site on a free 127.0.0.1 port of its own.
 #
-#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [STORAGE_FULL])
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [STORAGE_FULL] [HELD])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
 # (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
 # "resize:WxH" (see web_case.js). Each
 # SCRIPT is one visit of the page (the next one reloads it), in the headless
 # device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
 # through "Add a picture" first. STORAGE_FULL: the browser's storage refuses
-# every write.
+# every write. HELD: a run of one key is typed as that key held down (the
+# browser's repeats count as presses).
 if(NOT TARGET pixed_headless_shot)
   return()
 endif()
@@ -24,7 +25,7 @@ set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
 set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(pixed_web_case name mode end)
-  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL" "" "ADD")
+  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD" "" "ADD")
   set(scripts "")
   foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
     list(APPEND scripts --script "${script}")
@@ -35,6 +36,9 @@ function(pixed_web_case name mode end)
   endforeach()
   if(case_STORAGE_FULL)
     list(APPEND adds --storage full)
+  endif()
+  if(case_HELD)
+    list(APPEND adds --typing held)
   endif()
   add_test(NAME web.${name}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_case.js
@@ -64,6 +68,8 @@ endforeach()
 
 # A save that the browser's storage refuses is a file error in the panel.
 pixed_web_case(v2_storage_full v2 "" "{Down}{Enter}full{Enter}" STORAGE_FULL)
+# Held keys repeat like presses: menu moves, then cursor moves and painting.
+pixed_web_case(v1_held_keys v1 "" "{Down}{Down}{Down}{Enter}+++ {Right}{Right}{Right}{Right} {Down}{Down}{Down}" HELD)
 # Ctrl+C ends the program like a break; the screen follows the browser
 # window's size.
 pixed_web_case(ega_break ega break "{Down}{Down}")

@@ -4,7 +4,7 @@
 //
 //   node web_case.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --name NAME
 //                    --mode MODE --script KEYS [--script KEYS]... [--add FILE]... [--end END]
-//                    [--storage full]
+//                    [--storage full] [--typing held]
 //
 // The page is served on a free 127.0.0.1 port and opened with ?mode=MODE
 // ("-": no mode, the text menu). Each --script is one visit: its keys (the
@@ -13,7 +13,9 @@
 // --add FILE is put into the page's storage through "Add a picture" before
 // the first visit, and into the headless run's directory. "--storage full"
 // makes the browser's storage refuse every write (and the headless run's
-// keeper with it). The canvas after
+// keeper with it). "--typing held" types each run of the same key as that
+// key held down, the browser's auto-repeat giving the presses after the
+// first. The canvas after
 // the last visit must equal, pixel for pixel, the headless device's screen
 // after the same visits (each a run of its own in one directory).
 //
@@ -40,7 +42,7 @@ function fail(message) {
 }
 
 function parseArguments(argv) {
-  const options = {scripts: [], adds: [], end: '', storage: 'works'};
+  const options = {scripts: [], adds: [], end: '', storage: 'works', typing: 'presses'};
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (value === undefined) fail(`${flag} needs a value`);
@@ -54,6 +56,7 @@ function parseArguments(argv) {
       case '--add': options.adds.push(value); break;
       case '--end': options.end = value; break;
       case '--storage': options.storage = value; break;
+      case '--typing': options.typing = value; break;
       default: fail(`unknown option ${flag}`);
     }
   }
@@ -96,9 +99,20 @@ function parseKeyScript(script) {
   return presses;
 }
 
-async function typeScript(page, script) {
-  for (const press of parseKeyScript(script)) {
-    if (press.alt) {
+// "held": a run of the same key is one key held down, its browser's
+// auto-repeat making the presses after the first.
+async function typeScript(page, script, typing) {
+  const presses = parseKeyScript(script);
+  for (let i = 0; i < presses.length; i++) {
+    const press = presses[i];
+    if (typing === 'held' && press.key) {
+      await page.keyboard.down(press.key);
+      while (i + 1 < presses.length && presses[i + 1].key === press.key) {
+        await page.keyboard.down(press.key);  // already down: a repeat
+        i++;
+      }
+      await page.keyboard.up(press.key);
+    } else if (press.alt) {
       await page.keyboard.down('Alt');
       await page.keyboard.press(press.alt);
       await page.keyboard.up('Alt');
@@ -259,7 +273,7 @@ async function run(options) {
           Module.FS.syncfs = (populate, done) => done(new DOMException('storage full', 'QuotaExceededError'));
         });
       }
-      await typeScript(page, options.scripts[visit]);
+      await typeScript(page, options.scripts[visit], options.typing);
       await settled(page);
     }
     const passed = await page.evaluate(() => window.keysSeen.filter(
