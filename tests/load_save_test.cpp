@@ -578,11 +578,15 @@ int CountingKeeper() {
   return keeperError;
 }
 
+struct KeeperInTest {
+  KeeperInTest() { SetFileKeeper(CountingKeeper); }
+  ~KeeperInTest() { SetFileKeeper(nullptr); }
+};
+
 TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
-  Fresh fresh;
   Session session;
   PrepareEditor();
-  SetFileKeeper(CountingKeeper);
+  const KeeperInTest keeper;
   keeperCalls = 0;
   keeperError = 0;
   ASSERT_TRUE(session.Run("P{Enter}", SavePicture));
@@ -600,7 +604,6 @@ TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
   const Before before(layout);
   ASSERT_TRUE(session.Run("Q{Enter}x", SavePicture));
   session.device.onKey = nullptr;
-  SetFileKeeper(nullptr);
   EXPECT_EQ(keeperCalls, 2);
   before.Check();
   EXPECT_EQ(Contents(session.dir / "Q.PIX"), Contents(session.dir / "P.PIX"));
