@@ -149,6 +149,28 @@ end_session() {
   SESSION_ERR=$(cat "$E2E_TMP/session.err")
 }
 
+# check_saved_files DIR nothing|picture: DIR holds no file at all, or
+# pic.PIX alone with the whole blank 30 x 30 picture (what "Save picture"
+# writes for the start picture); fails otherwise.
+check_saved_files() {
+  local dir=$1 files expected
+  files=$(ls -A "$dir")
+  case "$2" in
+    nothing)
+      [ -z "$files" ] || fail "files left behind: $files"
+      echo "no file written"
+      ;;
+    picture)
+      [ "$files" = pic.PIX ] || fail "the directory holds '$files', expected pic.PIX alone"
+      expected="$E2E_TMP/expected.PIX"
+      { printf '30\r\n30\r\n'; for _ in $(seq 900); do printf '0\r\n'; done; } >"$expected"
+      cmp "$dir/pic.PIX" "$expected" || fail "pic.PIX is not the whole picture"
+      echo "pic.PIX holds the whole picture"
+      ;;
+    *) fail "nothing or picture, not '$2'" ;;
+  esac
+}
+
 # The program's progress trace (platform/console.h): a program started with
 #   PIXED_TRACE_FD=3 PROGRAM ... 3>FILE
 # writes "key-wait N" before it waits for a key press (N read so far) and

@@ -93,14 +93,8 @@ echo "closed at pause $closed_at of $steps ($step_ms ms each); the program pause
 [ "$mode" = same ] || fail "the terminal's mode was not restored"
 echo "window closed while the panel was $when: exit code 130, terminal restored"
 
-files=$(ls -A "$work")
 if [ "$when" = rising ]; then
-  [ -z "$files" ] || fail "files left behind: $files"
-  echo "no file written"
+  check_saved_files "$work" nothing
 else
-  [ "$files" = pic.PIX ] || fail "the directory holds '$files', expected pic.PIX alone"
-  expected="$E2E_TMP/expected.PIX"
-  { printf '30\r\n30\r\n'; for _ in $(seq 900); do printf '0\r\n'; done; } >"$expected"
-  cmp "$work/pic.PIX" "$expected" || fail "pic.PIX is not the whole picture"
-  echo "pic.PIX holds the whole picture"
+  check_saved_files "$work" picture
 fi

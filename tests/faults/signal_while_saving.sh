@@ -59,14 +59,9 @@ wait_for_exit "$runner" 5
 [ "$E2E_EXIT" = 130 ] || fail "SIG$sig while $when: exit code $E2E_EXIT, expected 130: $(cat "$E2E_TMP/output")"
 echo "SIG$sig while $when: exit code 130"
 
-files=$(ls -A "$work")
 if [ "$when" = idle ]; then
-  [ -z "$files" ] || fail "files left behind: $files"
-  echo "no file written"
+  check_saved_files "$work" nothing
 else
-  [ "$files" = pic.PIX ] || fail "the directory holds '$files', expected pic.PIX alone"
-  expected="$E2E_TMP/expected.PIX"
-  { printf '30\r\n30\r\n'; for _ in $(seq 900); do printf '0\r\n'; done; } >"$expected"
-  cmp "$work/pic.PIX" "$expected" || fail "pic.PIX is not the whole picture"
-  echo "the save was finished: pic.PIX holds the whole picture, no temporary file"
+  check_saved_files "$work" picture
+  echo "the save was finished, no temporary file"
 fi
