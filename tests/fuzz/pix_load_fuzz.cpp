@@ -24,6 +24,7 @@
 #include "platform/headless_device.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
+#include "tests/fuzz/fuzz_work_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -141,14 +142,8 @@ void CheckState() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* m = std::getenv("PIXED_FUZZ_MODE")) mode = m;
-  char pattern[] = "/tmp/pixed-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) Fail("no temporary directory");
-  workDir = pattern;
-  fs::current_path(workDir);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(workDir, ec);
-  });
+  workDir = EnterFuzzWorkDir("/tmp/pixed-fuzz-XXXXXX");
+  if (workDir.empty()) Fail("no temporary directory");
   return 0;
 }
 

@@ -23,6 +23,7 @@
 #include "files/pix_file.h"
 #include "files/pix_format.h"
 #include "pixconv/pixconv.h"
+#include "tests/fuzz/fuzz_work_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +69,8 @@ std::string ReadFile(const fs::path& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A memory file system when there is one: every import flushes its output.
   const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/pixconv-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) Fail("no temporary directory");
-  workDir = pattern;
-  fs::current_path(workDir);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(workDir, ec);
-  });
+  workDir = EnterFuzzWorkDir(std::string(base) + "/pixconv-fuzz-XXXXXX");
+  if (workDir.empty()) Fail("no temporary directory");
   return 0;
 }
 
