@@ -393,8 +393,7 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
     out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels")
         << " not exact, given the nearest colour\n";
   // The 16-colour mode shows a colour number by its low 4 bits alone.
-  bool sixteen = true;
-  for (const int16_t colour : result.picture.cells) sixteen = sixteen && colour >= 0 && colour <= 15;
+  const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
   out << (sixteen ? "open it with pixed e, v1 or v2\n"
                   : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n");
   return kPixconvOk;
