@@ -67,7 +67,7 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   }
   sdlStarted_ = true;
   // SDL turns SIGINT and SIGTERM into a request to quit; the terminal's
-  // hang-up is taken the same way.
+  // hang-up is only noted, and the program ends at its next wait.
   CatchHangUp();
   width_ = width;
   height_ = height;

@@ -38,7 +38,7 @@ void WaitForWindowEvents(const WindowConnection& connection, int timeoutMs) {
     sigemptyset(&quitSignals);
     sigaddset(&quitSignals, SIGINT);
     sigaddset(&quitSignals, SIGTERM);
-    sigaddset(&quitSignals, SIGHUP);  // taken as SIGTERM (CatchHangUp)
+    sigaddset(&quitSignals, SIGHUP);  // only noted (CatchHangUp); ends the wait
     pthread_sigmask(SIG_BLOCK, &quitSignals, &before);
     // Also sends what the program has drawn, and reads what the server has
     // sent: events the X library holds already would not wake the wait.
