@@ -236,11 +236,13 @@ void WindowDevice::DrainEvents() {
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
+bool WindowDevice::Ending() const { return closed_ || HangUpCaught(); }
+
 bool WindowDevice::WaitScreenKey(std::string& keys) {
   if (window_ == nullptr) return false;
   for (;;) {
     DrainEvents();
-    if (closed_ || HangUpCaught()) return false;
+    if (Ending()) return false;
     if (!keys_.empty()) {
       const KeyPress press = keys_.front();
       keys_.pop_front();
@@ -268,7 +270,7 @@ void WindowDevice::Delay(unsigned ms) {
   for (;;) {
     ShowScreen();
     DrainEvents();
-    if (closed_ || HangUpCaught()) Terminate(kBreakExitCode);
+    if (Ending()) Terminate(kBreakExitCode);
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     if (left.count() < 1000) {
@@ -277,7 +279,7 @@ void WindowDevice::Delay(unsigned ms) {
     }
     WaitForWindowEvents(connection_, static_cast<int>(left.count() / 1000));
   }
-  if (closed_ || HangUpCaught()) Terminate(kBreakExitCode);
+  if (Ending()) Terminate(kBreakExitCode);
 }
 
 bool WindowDevice::WaitConsoleKey(std::string& keys) { return TerminalWaitKey(keys); }

@@ -48,6 +48,9 @@ class WindowDevice : public Device {
   void HandleEvent(const SDL_Event& event);
   // Takes the window's surface and places the scaled screen on it.
   bool Layout();
+  // The window was closed, the program was asked to quit, or the terminal
+  // hung up: the program ends at this wait.
+  bool Ending() const;
   // Scales rows top..bottom of pixels_ onto the window's surface.
   void DrawRows(int top, int bottom);
 
