@@ -6,9 +6,9 @@
 #include "core/about.h"
 #include "core/editor_state.h"
 #include "core/main_menu.h"
+#include "files/load_save.h"
 #include "platform/console.h"
 #include "platform/device.h"
-#include "files/load_save.h"
 #include "platform/drawing.h"
 #include "screen/editor_screen.h"
 
