@@ -42,7 +42,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pixed_executable(pixed_e2e_close SOURCES ${PIXED_E2E_DIR}/close_window.cpp LINKS PkgConfig::X11)
 
-# The helpers sit next to pixed.
+# The test programs (shot, probe, close) sit next to pixed.
 set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
