@@ -40,14 +40,6 @@ void TraceLine(const std::string& line) {
   if (::write(traceFd, line.data(), line.size()) < 0) traceFd = -1;
 }
 
-// Everything drawn so far goes on the screen before the program waits.
-void PresentScreen() {
-  if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
-  CurrentDevice().Present(screen);
-  screen.dirtyTop = 1;
-  screen.dirtyBottom = 0;
-}
-
 // Words end at blanks and control characters.
 std::string FirstWord(const char* text) {
   std::string word;
@@ -68,6 +60,13 @@ Device& CurrentDevice() {
   return *currentDevice;
 }
 void SetDevice(Device* device) { currentDevice = device; }
+
+void PresentScreen() {
+  if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
+  CurrentDevice().Present(screen);
+  screen.dirtyTop = 1;
+  screen.dirtyBottom = 0;
+}
 
 void SetCommandLine(int argc, const char* const* argv) {
   firstArgument = argc > 1 && argv[1] != nullptr ? FirstWord(argv[1]) : std::string();

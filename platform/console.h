@@ -7,6 +7,9 @@ void ClearTextScreen();
 void SetTextCursor(int column, int row);
 void SetTextColour(int colour);
 void WriteTextLine(const std::string& text);
+// Hands the rows drawn since the last present to the device: everything
+// drawn so far goes on the screen. Key waits and pauses do it first.
+void PresentScreen();
 // One character per call; an extended key gives 0, then its scan code on
 // the next call, which does not wait.
 char ReadKeyChar();

@@ -84,7 +84,7 @@ TEST(Trace, EveryKeyWaitAndEveryPauseNumberedSinceTheLastKey) {
 
 TEST(PresentedScreen, APixelDrawnButNeverPresentedFailsTheNextKeyWait) {
   Session session;
-  PresentNow();
+  PresentScreen();
   // Inside cell (0, 0), behind the drawing calls' back: no row is dirty.
   screen.pixels[static_cast<size_t>(3) * screen.width + 7] = 9;
   try {
@@ -98,7 +98,7 @@ TEST(PresentedScreen, APixelDrawnButNeverPresentedFailsTheNextKeyWait) {
 
 TEST(PresentedScreen, APresentCopiesTheRowsItIsGivenAndNoOthers) {
   Session session;
-  PresentNow();
+  PresentScreen();
   PutPixel(5, 23, 12);
   PutPixel(6, 43, 12);
   Framebuffer rows = screen;

@@ -93,13 +93,6 @@ bool Session::Run(const std::string& keys, void (*procedure)()) {
   }
 }
 
-void PresentNow() {
-  if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
-  CurrentDevice().Present(screen);
-  screen.dirtyTop = 1;
-  screen.dirtyBottom = 0;
-}
-
 int Px(int x, int y) {
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
   return screen.pixels[static_cast<size_t>(y) * screen.width + x];

@@ -73,10 +73,6 @@ class Session {
   std::unique_ptr<WorkingDir> cwd_;
 };
 
-// Hands the rows drawn since the last present to the device, as the console
-// does before it waits: what a test draws directly is then on the screen.
-void PresentNow();
-
 // Screen access.
 int Px(int x, int y);
 using Points = std::set<std::pair<int, int>>;

@@ -4,6 +4,7 @@
 
 #include "core/editor_state.h"
 #include "editing/size_dialog.h"
+#include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "screen/editor_screen.h"
 #include "tests/editor_checks.h"
@@ -29,7 +30,7 @@ void PaintedPicture() {
   }
   editor.cursorCol = editor.lastCol = 3;
   editor.cursorRow = editor.lastRow = 4;
-  PresentNow();
+  PresentScreen();
 }
 
 std::vector<unsigned> Pauses(bool secondPrompt) {
