@@ -81,6 +81,30 @@ TEST_P(Movement, EveryKeyAtEveryEdgeAndCornerWraps) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Movement,
                          testing::Values(std::pair{30, 30}, std::pair{1, 1}, std::pair{7, 3}));
 
+// Literal targets, worked out by hand, beside the sweep that computes its own:
+// a wrong wrap rule shared by the sweep and the code still fails here, and a
+// lower-case letter must not move like its capital.
+TEST(Movement, NamedWrapCases) {
+  struct Case {
+    int w, h;
+    Cell from;
+    const char* key;
+    Cell to;
+  };
+  const Case cases[] = {
+      {30, 30, {0, 0}, "{Home}", {29, 29}}, {30, 30, {29, 29}, "{PgDn}", {0, 0}},
+      {30, 30, {29, 0}, "{PgUp}", {0, 29}}, {30, 30, {0, 29}, "{End}", {29, 0}},
+      {30, 30, {3, 0}, "{Home}", {2, 29}},  {30, 30, {5, 0}, "{Up}", {5, 29}},
+      {30, 30, {5, 29}, "{Down}", {5, 0}},  {7, 3, {0, 1}, "{Left}", {6, 1}},
+      {7, 3, {6, 2}, "Q", {0, 0}},          {7, 3, {6, 2}, "q", {6, 2}},
+  };
+  Session session;
+  for (const Case& c : cases) {
+    StartAt(static_cast<int8_t>(c.w), static_cast<int8_t>(c.h), c.from.first, c.from.second);
+    EXPECT_EQ(FramesAfter(session, c.key), Cells{c.to}) << c.key;
+  }
+}
+
 TEST(GridEditor, FirstEntryFramesTheTopLeftCellAndEscLeavesTheScreenAsItWas) {
   Session session;
   const std::vector<uint8_t> before = ScreenCopy();
