@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/sdl_keys.h"
+#include "tests/window/key_presses.h"
 #include "platform/web_keys.h"
 
 namespace {
@@ -53,17 +54,6 @@ WebKeyEvent Web(const char* code, const char* key, Mods m = {}) {
 KeyPress Ch(char c) { return KeyPress{std::string(1, c), false}; }
 KeyPress Ex(char scanCode) { return KeyPress{Extended(scanCode), false}; }
 const KeyPress kBreak{"", true};
-
-std::string Show(const std::vector<KeyPress>& presses) {
-  std::string out;
-  for (const KeyPress& p : presses) {
-    out += "[";
-    if (p.breakRequest) out += "break";
-    for (unsigned char c : p.chars) out += std::to_string(c) + " ";
-    out += "]";
-  }
-  return out;
-}
 
 struct Row {
   const char* name;

@@ -6,6 +6,7 @@
 
 #include "platform/keys.h"
 #include "platform/sdl_keys.h"
+#include "tests/window/key_presses.h"
 
 namespace {
 
@@ -55,17 +56,6 @@ std::vector<KeyPress> Translate(const std::vector<SDL_Event>& events) {
   std::vector<KeyPress> presses;
   for (const SDL_Event& e : events) TranslateSdlEvent(state, e, presses);
   return presses;
-}
-
-std::string Show(const std::vector<KeyPress>& presses) {
-  std::string out;
-  for (const KeyPress& p : presses) {
-    out += "[";
-    if (p.breakRequest) out += "break";
-    for (unsigned char c : p.chars) out += std::to_string(c) + " ";
-    out += "]";
-  }
-  return out;
 }
 
 const Uint16 kShift = KMOD_LSHIFT;
