@@ -1,5 +1,6 @@
 #include "tests/harness.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -22,6 +23,24 @@ TempDir::TempDir() {
             ("pixed-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
     if (fs::create_directory(path_)) break;
   }
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+  if (const char* old = getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value != nullptr)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (had_)
+    setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
 }
 
 TempDir::~TempDir() {

@@ -37,6 +37,34 @@ class WorkingDir {
   std::filesystem::path previous_;
 };
 
+// Sets the environment variable name to value (unsets it when value is
+// null) for as long as it lives, and puts the old value back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// A private state folder ($XDG_STATE_HOME) for as long as it lives: the
+// state folder is path() / "pixed".
+class PrivateStateHome {
+ public:
+  PrivateStateHome() : environment_("XDG_STATE_HOME", home_.path().c_str()) {}
+  const std::filesystem::path& path() const { return home_.path(); }
+  std::filesystem::path folder() const { return home_.path() / "pixed"; }
+
+ private:
+  TempDir home_;
+  ScopedEnvironment environment_;
+};
+
 struct RunResult {
   int exitCode = -1;
   bool exhausted = false;  // the program was waiting for a key when the script ran out

@@ -27,5 +27,7 @@ class ScreenDumpOnFailure : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ScreenDumpOnFailure);
+  // No test writes into the state folder of the one who runs the suite.
+  const PrivateStateHome stateHome;
   return RUN_ALL_TESTS();
 }
