@@ -16,8 +16,8 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
-#include "platform/sdl_device.h"
-#include "platform/sdl_pixels.h"
+#include "platform/pixels.h"
+#include "platform/window/window_device.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/startup.h"
 #include "pixconv/png_codec.h"
 #include "platform/framebuffer.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/palette.h"
 
 namespace {

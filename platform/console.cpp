@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <unistd.h>
 
 #include "platform/device.h"
@@ -124,4 +125,13 @@ void RuntimeError(int code, const std::string& location) {
   std::snprintf(digits, sizeof digits, "%03d", code % 1000);
   CurrentDevice().ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
   Terminate(code);
+}
+
+int RunProgram(int argc, const char* const* argv, ProgramEntryFunction entry) {
+  try {
+    return entry(argc, argv);
+  } catch (const std::exception& error) {
+    CurrentDevice().ErrorWrite(std::string("pixed: ") + error.what() + "\n");
+  }
+  return 1;
 }

@@ -35,6 +35,13 @@ struct ProgramEnd {
   int exitCode;
 };
 
+// The program's entry, as a device's main hands it over.
+using ProgramEntryFunction = int (*)(int, const char* const*);
+// Runs entry on the device set and returns its exit code; an exception that
+// escapes it is reported on standard error ("pixed: " and what it says) and
+// ends the run with exit code 1.
+int RunProgram(int argc, const char* const* argv, ProgramEntryFunction entry);
+
 // Command line of the run, set by the program's entry.
 void SetCommandLine(int argc, const char* const* argv);
 // Forgets keys left over from an earlier run (tests run many in a process).

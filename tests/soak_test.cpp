@@ -28,7 +28,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "screen/layout.h"
 #include "tests/harness.h"

@@ -28,9 +28,9 @@
 #include "files/file_panel.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
-#include "platform/sdl_device.h"
+#include "platform/window/window_device.h"
 #include "screen/editor_screen.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "core/startup.h"
 #include "platform/console.h"
-#include "platform/sdl_device.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal/text_console.h"
+#include "platform/window/window_device.h"
 
 namespace {
 

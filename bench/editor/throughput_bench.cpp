@@ -15,7 +15,7 @@
 #include "editing/grid_editor.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "screen/editor_screen.h"
 

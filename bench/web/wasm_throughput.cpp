@@ -1,6 +1,6 @@
 // The editor's own work compiled to WebAssembly, without the page: grid-editor
 // keys per second over a mixed script and full redraws per second, on the
-// headless device, under node. Built from cmake/web.cmake (target
+// headless device, under node. Built from platform/web/web.cmake (target
 // pixed_wasm_throughput) with and without exception catching, to weigh
 // what catching costs in speed:
 //
@@ -17,7 +17,7 @@
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/framebuffer.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/keys.h"
 #include "screen/editor_screen.h"
 

@@ -1,6 +1,6 @@
 // The page around the editor: the canvas and the console area, the keys,
 // the pauses, the pictures in the browser's storage and the end notice.
-// The program's browser device (platform/web_device.cpp) calls the
+// The program's browser device (platform/web/web_device.cpp) calls the
 // functions of pixedPage; nothing here runs while the program waits for a
 // key.
 'use strict';

@@ -16,7 +16,7 @@
 
 #include "core/startup.h"
 #include "platform/framebuffer.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/palette.h"
 #include "platform/storage.h"
 #include "tests/e2e/probe_entry.h"

@@ -21,7 +21,7 @@
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
 #include "tests/fuzz/fuzz_work_dir.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/keys.h"
-#include "platform/sdl_keys.h"
+#include "platform/web/web_keys.h"
+#include "platform/window/sdl_keys.h"
 #include "tests/window/key_presses.h"
-#include "platform/web_keys.h"
 
 namespace {
 

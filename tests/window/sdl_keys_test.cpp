@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
-#include "platform/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 #include "tests/window/key_presses.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal/text_console.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal_console.h"
+#include "platform/terminal/text_console.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/device.h"
-#include "platform/sdl_event_wait.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_pixels.h"
+#include "platform/pixels.h"
+#include "platform/window/event_wait.h"
+#include "platform/window/sdl_keys.h"
 
 class WindowDevice : public Device {
  public:
@@ -40,7 +41,7 @@ class WindowDevice : public Device {
   // and shows just those rows (or everything after a resize or exposure).
   void ShowScreen();
   // Takes the events that are waiting, without blocking (and without SDL
-  // waiting for any: see sdl_event_wait.h).
+  // waiting for any: see event_wait.h).
   void DrainEvents();
   int Scale() const { return scale_; }
 
@@ -78,8 +79,6 @@ class WindowDevice : public Device {
   std::deque<KeyPress> keys_;  // type-ahead
   std::vector<KeyPress> translated_;
 };
-
-using ProgramEntryFunction = int (*)(int, const char* const*);
 
 // Sets up the terminal and window device, runs entry, restores the terminal
 // on every way out and returns entry's exit code.

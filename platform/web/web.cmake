@@ -1,22 +1,30 @@
-# The browser page, built with emscripten (emcmake cmake -B build-web):
-# the editor's layers over the browser device (platform/web_device.cpp) and
-# the page around them (platform/web/), the whole static site in
-# build-web/site/.
+# The browser: its key names over the key map that the window shares
+# (pixed_web_keys, built in every build, so that its table is tested beside
+# the window's), and, built with emscripten (emcmake cmake -B build-web),
+# the browser device (pixed_web) with the program pixed over it and the
+# page around them, the whole static site in build-web/site/.
 #
 # The device waits for keys, pauses and the browser's storage through
 # asynchronous imports; Asyncify lets the program's plain blocking calls
 # wait for them, and only those three are listed as asynchronous. The
 # program ends by an exception caught at its entry, so every layer is
 # built with exception catching (set in CMakeLists.txt).
+pixed_library(pixed_web_keys SOURCES
+  platform/web/web_keys.cpp
+  LINKS pixed_graphics)
+
+if(NOT EMSCRIPTEN)
+  return()
+endif()
 
 set(PIXED_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 
 pixed_library(pixed_web SOURCES
-  platform/web_device.cpp
+  platform/web/web_device.cpp
   LINKS pixed_graphics pixed_pixfile pixed_web_keys)
 
-pixed_executable(pixed SOURCES core/web_main.cpp LINKS pixed_editor pixed_web)
+pixed_executable(pixed SOURCES platform/web/main.cpp LINKS pixed_editor pixed_web)
 target_link_options(pixed PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_files\"]"
@@ -43,8 +51,10 @@ add_custom_target(pixed_page ALL DEPENDS ${PIXED_WEB_PAGE_OUTPUTS})
 
 # The editor's own work in WebAssembly under node (bench/web/), to weigh
 # exception catching: build it here and with PIXED_WEB_CATCH_EXCEPTIONS=OFF.
-pixed_executable(pixed_wasm_throughput
-  SOURCES bench/web/wasm_throughput.cpp platform/headless_device.cpp
-  LINKS pixed_editor)
-target_link_options(pixed_wasm_throughput PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
-set_target_properties(pixed_wasm_throughput PROPERTIES SUFFIX ".js" EXCLUDE_FROM_ALL ON)
+if(TARGET pixed_headless)
+  pixed_executable(pixed_wasm_throughput
+    SOURCES bench/web/wasm_throughput.cpp
+    LINKS pixed_editor pixed_headless)
+  target_link_options(pixed_wasm_throughput PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
+  set_target_properties(pixed_wasm_throughput PROPERTIES SUFFIX ".js" EXCLUDE_FROM_ALL ON)
+endif()

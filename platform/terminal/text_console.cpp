@@ -1,4 +1,4 @@
-#include "platform/terminal_console.h"
+#include "platform/terminal/text_console.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/signals.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The browser device: the page's canvas for the graphics screen and its
 // console area for the text screen, keys from the page's key events, pauses
 // against the page's clock, and the pictures in the browser's storage.
-// Built only for the browser (emscripten); the page's own side lives in
-// platform/web/.
+// Built only for the browser (emscripten); the page's own side is
+// page.js and index.html beside it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/device.h"
 #include "platform/keymap.h"
 #include "platform/text_grid.h"
@@ -59,8 +60,6 @@ class WebDevice : public Device {
   TextGrid text_;
   std::string reports_;
 };
-
-using ProgramEntryFunction = int (*)(int, const char* const*);
 
 // Sets up the browser device, runs entry and tells the page how it ended.
 int RunInBrowser(int argc, char** argv, ProgramEntryFunction entry);

@@ -1,16 +1,15 @@
-#include "platform/web_device.h"
+#include "platform/web/web_device.h"
 
 #include <emscripten.h>
 
 #include <cerrno>
-#include <exception>
 
 #include "platform/console.h"
 #include "platform/palette.h"
 #include "platform/storage.h"
-#include "platform/web_keys.h"
+#include "platform/web/web_keys.h"
 
-// The page's side of the device (platform/web/page.js, the global
+// The page's side of the device (page.js beside this file, the global
 // pixedPage). Only the three waits are asynchronous, and only they are
 // listed as asynchronous imports of the build.
 EM_JS(void, web_open_screen, (int width, int height), { pixedPage.openScreen(width, height); });
@@ -180,12 +179,7 @@ int RunInBrowser(int argc, char** argv, ProgramEntryFunction entry) {
   theDevice = &device;
   SetDevice(&device);
   SetFileKeeper(KeepFilesInStorage);
-  int exitCode = 1;
-  try {
-    exitCode = entry(argc, argv);
-  } catch (const std::exception& error) {
-    device.ErrorWrite(std::string("pixed: ") + error.what() + "\n");
-  }
+  const int exitCode = RunProgram(argc, argv, entry);
   device.ShowConsole();
   web_program_ended(exitCode, device.Reports().c_str());
   return exitCode;

@@ -1,4 +1,4 @@
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 
 #include <algorithm>
 

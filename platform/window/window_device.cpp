@@ -1,4 +1,4 @@
-#include "platform/sdl_device.h"
+#include "platform/window/window_device.h"
 
 #include <SDL.h>
 
@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <thread>
 
 #include "platform/console.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/text_console.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ WindowDevice::WindowDevice() {
 }
 
 // Every ending takes the window down, a window closed by its user too:
-// nothing is on its way to it (see sdl_event_wait.h).
+// nothing is on its way to it (see event_wait.h).
 WindowDevice::~WindowDevice() { CloseScreen(); }
 
 bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
@@ -292,12 +291,7 @@ void WindowDevice::ErrorWrite(const std::string& text) { TerminalErrorWrite(text
 int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   WindowDevice device;
   SetDevice(&device);
-  int exitCode = 1;
-  try {
-    exitCode = entry(argc, argv);
-  } catch (const std::exception& error) {
-    TerminalErrorWrite(std::string("pixed: ") + error.what() + "\n");
-  }
+  const int exitCode = RunProgram(argc, argv, entry);
   TerminalRestore();
   SetDevice(nullptr);
   // The device's end takes the window down.

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "core/startup.h"
-#include "platform/sdl_device.h"
+#include "platform/window/window_device.h"
 
 int main(int argc, char** argv) {
   const int code = RunWithWindow(argc, argv, ProgramEntry);

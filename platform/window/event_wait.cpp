@@ -1,4 +1,4 @@
-#include "platform/sdl_event_wait.h"
+#include "platform/window/event_wait.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl_pixels.h"
+#include "platform/pixels.h"
 
 #include <algorithm>
 

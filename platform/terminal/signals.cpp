@@ -1,4 +1,4 @@
-#include "platform/terminal_signals.h"
+#include "platform/terminal/signals.h"
 
 #include <unistd.h>
 

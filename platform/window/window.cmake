@@ -1,0 +1,19 @@
+# The window device: the SDL window for the graphics screen, with the
+# terminal's console before it (pixed_window, over the graphics layer and
+# the terminal), and the program pixed, the editor on that device. Their
+# tests are in tests/CMakeLists.txt.
+if(EMSCRIPTEN)
+  return()
+endif()
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+pixed_library(pixed_window
+  SOURCES
+    platform/window/event_wait.cpp
+    platform/window/sdl_keys.cpp
+    platform/window/window_device.cpp
+  LINKS pixed_graphics pixed_terminal
+  EXTERNAL PkgConfig::SDL2)
+
+pixed_executable(pixed SOURCES platform/window/main.cpp LINKS pixed_editor pixed_window)
