@@ -1,5 +1,8 @@
 #include "core/startup.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <new>
 #include <string>
 
@@ -27,6 +30,7 @@ constexpr ModeWords kModeWords[] = {
 
 const char kUsage[] =
     "Usage: pixed [MODE [FILE]]\n"
+    "       pixed FILE\n"
     "\n"
     "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
     "\n"
@@ -39,9 +43,45 @@ const char kUsage[] =
     "640 x 400 x 256, C or c for 640 x 480 x 256; any other key ends the program.\n"
     "\n"
     "FILE is a PIX picture to open at start-up; Load and Save then use its folder.\n"
+    "A FILE alone (an existing file, or a name ending in .pix) opens in v2.\n"
+    "\n"
+    "Keys to start with:\n"
+    "  Up, Down, Enter   choose a command in the menu; \"Edit picture\" to draw\n"
+    "  arrows, Home, PgUp, End, PgDn\n"
+    "                    move the cursor in \"Edit picture\"\n"
+    "  Space             paint the cursor cell; F4 paints as the cursor moves\n"
+    "  +, -              the active colour up or down (it starts at black)\n"
+    "  Ctrl+Z, Ctrl+Y    undo, redo\n"
+    "  Esc               back to the menu; \"Exit\" there ends pixed\n"
+    "  Ctrl+C            end pixed at once\n"
     "\n"
     "  -h, --help      show this text\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "See pixed(1) for every key.\n";
+
+bool EndsInPix(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pix";
+}
+
+// A first word that names no mode but a picture: an existing regular file,
+// or a name ending in .pix (in any case) that is not a folder. A word
+// naming a folder, or anything else, is an unknown mode.
+bool NamesPicture(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return true;
+    if (S_ISDIR(info.st_mode)) return false;
+  }
+  return EndsInPix(path);
+}
+
+// The picture to open after the mode is chosen: the word after the mode
+// word, or the first word when that names the picture.
+std::string startPicture;
 
 // A first word that names no mode: help, version, or an error.
 void HandleOtherWord(const std::string& word) {
@@ -82,6 +122,7 @@ void SelectGraphicsMode() {
   };
 
   const std::string word = FirstArgument();
+  startPicture = PictureArgument();
   if (word.empty()) {
     ClearTextScreen();
     SetTextColour(7);
@@ -123,6 +164,11 @@ void SelectGraphicsMode() {
       }
     }
   }
+  if (!matched && !word.empty() && word[0] != '-' && NamesPicture(FirstArgumentAsGiven())) {
+    choose(2);
+    startPicture = FirstArgumentAsGiven();
+    matched = true;
+  }
   if (!matched) HandleOtherWord(word);
 
   InitGraph(driver, mode, "");
@@ -143,11 +189,10 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SelectGraphicsMode();
   CaptureCursorSprite();
-  const std::string picture = PictureArgument();
-  if (picture.empty())
+  if (startPicture.empty())
     RedrawEditorScreen();
   else
-    LoadStartPicture(picture);
+    LoadStartPicture(startPicture);
 }
 
 int ProgramEntry(int argc, const char* const* argv) {

@@ -13,6 +13,7 @@ namespace {
 Device* currentDevice = nullptr;
 std::string pendingKeys;  // characters of a key press not yet handed out
 std::string firstArgument;
+std::string firstArgumentAsGiven;
 std::string pictureArgument;
 
 // The progress trace: not yet looked up, off, or a descriptor.
@@ -70,7 +71,8 @@ void PresentScreen() {
 }
 
 void SetCommandLine(int argc, const char* const* argv) {
-  firstArgument = argc > 1 && argv[1] != nullptr ? FirstWord(argv[1]) : std::string();
+  firstArgumentAsGiven = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
+  firstArgument = FirstWord(firstArgumentAsGiven.c_str());
   pictureArgument = argc > 2 && argv[2] != nullptr ? std::string(argv[2]) : std::string();
 }
 
@@ -116,6 +118,7 @@ void DelayMs(unsigned ms) {
 }
 
 std::string FirstArgument() { return firstArgument; }
+std::string FirstArgumentAsGiven() { return firstArgumentAsGiven; }
 std::string PictureArgument() { return pictureArgument; }
 
 void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }

@@ -18,6 +18,8 @@ char ReadKeyChar();
 void DropRestOfKeyPress();
 void DelayMs(unsigned ms);
 std::string FirstArgument();
+// The first word as it was given, whole (it may be a picture's path).
+std::string FirstArgumentAsGiven();
 // The word after the mode word, whole: a picture to open at start-up (any
 // path), or empty.
 std::string PictureArgument();

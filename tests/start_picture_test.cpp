@@ -128,6 +128,66 @@ INSTANTIATE_TEST_SUITE_P(
                    "File too large (error 27)"}),
     [](const testing::TestParamInfo<Unreadable>& param) { return std::string(param.param.name); });
 
+// A picture as the only word opens in v2 exactly as "pixed v2 FILE" does:
+// an existing regular file of any name, or a name ending in .pix in any
+// case, there or not. A folder, a missing name without .pix and the mode
+// words stay as they were.
+TEST(StartPicture, APictureAloneOpensInV2) {
+  struct Case {
+    const char* word;
+    void (*make)(const fs::path& dir);
+  };
+  const Case opened[] = {
+      {"NAME.PIX", [](const fs::path& d) { WriteFileBytes(d / "NAME.PIX", kPicture); }},
+      {"some/dir/cat.pix", [](const fs::path& d) { WriteFileBytes(d / "some/dir/cat.pix", kPicture); }},
+      {"drawing.txt", [](const fs::path& d) { WriteFileBytes(d / "drawing.txt", kPicture); }},
+      {"with blank.Pix", [](const fs::path& d) { WriteFileBytes(d / "with blank.Pix", kPicture); }},
+      {"missing.pIx", [](const fs::path&) {}},
+      {"BAD.PIX", [](const fs::path& d) { WriteFileBytes(d / "BAD.PIX", "2\n2\nred\n"); }},
+  };
+  for (const Case& c : opened) {
+    Folders f;
+    c.make(f.dir.path());
+    auto withMode = RunPixed({"v2", c.word}, "", f.dir.path());
+    ASSERT_TRUE(withMode.exhausted) << c.word;
+    const std::vector<uint8_t> expected = ScreenCopy();
+    auto alone = RunPixed({c.word}, "", f.dir.path());
+    ASSERT_TRUE(alone.exhausted) << c.word;
+    EXPECT_EQ(alone.device->openedHeight, 480) << c.word;
+    EXPECT_TRUE(editor.palette256) << c.word;
+    EXPECT_EQ(ScreenCopy(), expected) << c.word;
+    EXPECT_EQ(alone.device->errors, withMode.device->errors) << c.word;
+  }
+
+  const Case unknown[] = {
+      {"missing", [](const fs::path&) {}},
+      {"folder", [](const fs::path& d) { fs::create_directory(d / "folder"); }},
+      {"folder.pix", [](const fs::path& d) { fs::create_directory(d / "folder.pix"); }},
+      {"Ega", [](const fs::path&) {}},
+  };
+  for (const Case& c : unknown) {
+    Folders f;
+    c.make(f.dir.path());
+    auto run = RunPixed({c.word}, "", f.dir.path());
+    EXPECT_EQ(run.exitCode, 1) << c.word;
+    EXPECT_FALSE(run.device->screenOpen) << c.word;
+    EXPECT_EQ(run.device->errors.rfind(std::string("Unknown graphics mode: ") + c.word + "\n", 0), 0u)
+        << run.device->errors;
+  }
+
+  // A mode word stays a mode word when a file has its name; an option stays
+  // an option.
+  Folders f;
+  WriteFileBytes(f.dir / "e", kPicture);
+  WriteFileBytes(f.dir / "-x.pix", kPicture);
+  auto mode = RunPixed({"e"}, "", f.dir.path());
+  ASSERT_TRUE(mode.exhausted);
+  EXPECT_EQ(mode.device->openedHeight, 350);
+  EXPECT_EQ(editor.pictureWidth, 30);
+  auto option = RunPixed({"-x.pix"}, "", f.dir.path());
+  EXPECT_EQ(option.exitCode, 2);
+}
+
 TEST(StartPicture, FolderAndShownName) {
   struct Case {
     const char* path;

@@ -96,6 +96,12 @@ TEST(OtherWords, HelpVersionAndUnknown) {
   auto help = RunPixed({"--help"}, "");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.device->console.find("vga2"), std::string::npos);
+  // The handful of keys a newcomer needs, then where the others are.
+  for (const char* keys : {"Up, Down, Enter", "\"Edit picture\"", "Space", "+, -", "Ctrl+Z, Ctrl+Y    undo, redo",
+                           "Esc", "\"Exit\""})
+    EXPECT_NE(help.device->console.find(keys), std::string::npos) << keys;
+  const std::string last = "\nSee pixed(1) for every key.\n";
+  EXPECT_EQ(help.device->console.substr(help.device->console.size() - last.size()), last);
   EXPECT_FALSE(help.device->screenOpen);
   auto shortHelp = RunPixed({"-h", "x"}, "");
   EXPECT_EQ(shortHelp.exitCode, 0);
