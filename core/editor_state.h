@@ -30,6 +30,13 @@ struct EditorState {
   bool continuousPaint = false;
   bool paintToggleArmed = false;
   bool modeChosen = false;
+  // The pointer's drag in the grid editor: the left button held since a
+  // press on a cell, the cell it painted last, and whether it is outside
+  // the picture now (it then goes on from the cell where it comes in).
+  bool dragging = false;
+  bool dragOutside = false;
+  int8_t dragCol = 0;
+  int8_t dragRow = 0;
   std::string nameField;    // always exactly eight characters
   std::string colourLabel;  // decimal text of activeColour, as last drawn
   ImageBuffer cursorSprite;

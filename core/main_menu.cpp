@@ -1,8 +1,11 @@
 #include "core/main_menu.h"
 
+#include <string>
+
 #include "core/editor_state.h"
 #include "editing/colour_selection.h"
 #include "editing/grid_editor.h"
+#include "editing/pointer_actions.h"
 #include "editing/size_dialog.h"
 #include "files/load_save.h"
 #include "platform/console.h"
@@ -10,6 +13,7 @@
 #include "platform/keys.h"
 #include "screen/editor_screen.h"
 #include "screen/layout.h"
+#include "screen/pointer_targets.h"
 
 namespace {
 
@@ -17,6 +21,33 @@ void DrawFace(int item, int colour) {
   const MenuEntry& entry = MenuEntryOf(item);
   SetColor(colour);
   OutTextXY(kMenuX, entry.y, entry.text);
+}
+
+// The Down or Up presses that walk the highlight to item, by the shorter
+// way round (Down when both are as long): each is drawn as the key draws
+// it, so the highlight cannot jump.
+std::string WalkTo(int item) {
+  const int down = (item - editor.menuItem + kMenuItemCount) % kMenuItemCount;
+  if (down <= kMenuItemCount / 2) return std::string(static_cast<size_t>(down), scan::Down);
+  return std::string(static_cast<size_t>(kMenuItemCount - down), scan::Up);
+}
+
+constexpr int kEditPicture = 4;
+
+// A pointer event of the menu's pass, other than the wheel. A left press
+// on an item stands for the walk there and Enter; one on a cell for Enter
+// on "Edit picture" and then the editor's press.
+void HandlePointer(const PointerEvent& event) {
+  if (event.action == PointerAction::LeftPress) {
+    if (const int item = MenuItemAt(event.x, event.y)) {
+      QueueKeys(WalkTo(item) + kEnter);
+    } else if (CellAt(event.x, event.y)) {
+      QueueKeys(WalkTo(kEditPicture) + kEnter);
+      QueuePointer(event);
+    }
+  } else if (event.action == PointerAction::RightPress) {
+    if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
+  }
 }
 
 }  // namespace
@@ -40,7 +71,15 @@ void RunMainMenu() {
     // The 0 that opens an extended key is a pass of its own; the scan code
     // that follows is compared as an ordinary character (a typed "H" acts
     // as Up, a typed "P" as Down).
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
+    const Input input = ReadInput();
+    // The wheel's notch is a colour key; every other pointer event is a
+    // pass of its own.
+    const std::optional<char> key = input.pointer ? WheelKey(*input.pointer) : input.key;
+    if (!key) {
+      HandlePointer(*input.pointer);
+      continue;
+    }
+    editor.lastKey = static_cast<uint8_t>(*key);
     if (editor.lastKey == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
       if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;

@@ -1,9 +1,10 @@
 #include "editing/grid_editor.h"
 
-#include <algorithm>
+#include <string>
 
 #include "core/editor_state.h"
 #include "editing/colour_selection.h"
+#include "editing/pointer_actions.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/keys.h"
@@ -25,15 +26,39 @@ constexpr Move kMoves[] = {
     {scan::Home, -1, -1}, {scan::PgUp, 1, -1}, {scan::End, -1, 1},  {scan::PgDn, 1, 1},
 };
 
-// Cells the cursor can reach along one side. A picture file may carry any
-// size; the cursor stays within the 30 x 30 grid frame and the preview.
-int8_t ReachableCells(int8_t side) { return std::clamp<int8_t>(side, 1, kMaxSide); }
-
 // Signed wrap: below 0 to the far edge, past the far edge to 0.
 int8_t Wrapped(int value, int8_t cells) {
   if (value < 0) return static_cast<int8_t>(cells - 1);
   if (value > cells - 1) return 0;
   return static_cast<int8_t>(value);
+}
+
+// A pointer event of the editor's pass, other than the wheel: the pass does
+// nothing else (no continuous painting, no colour key).
+void HandlePointer(const PointerEvent& event) {
+  switch (event.action) {
+    case PointerAction::LeftPress:
+      if (MenuItemAt(event.x, event.y) != 0) {
+        // Esc, with all it does here, then the press in the main menu.
+        QueueKeys(std::string(1, kEsc));
+        QueuePointer(event);
+      } else if (const std::optional<Cell> cell = CellAt(event.x, event.y)) {
+        PressOnCell(*cell);
+      }
+      return;
+    case PointerAction::LeftDrag:
+      DragTo(event.x, event.y);
+      return;
+    case PointerAction::LeftRelease:
+      EndDrag();
+      return;
+    case PointerAction::RightPress:
+      if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
+      return;
+    case PointerAction::WheelUp:
+    case PointerAction::WheelDown:
+      return;
+  }
 }
 
 }  // namespace
@@ -57,8 +82,16 @@ void PaintCursorCell() {
 void RunGridEditor() {
   for (;;) {
     if (editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
+    const Input input = ReadInput();
     editor.cursorVisible = false;
+    // The wheel's notch is a colour key; every other pointer event is a
+    // pass of its own.
+    const std::optional<char> key = input.pointer ? WheelKey(*input.pointer) : input.key;
+    if (!key) {
+      HandlePointer(*input.pointer);
+      continue;
+    }
+    editor.lastKey = static_cast<uint8_t>(*key);
 
     if (editor.lastKey == kPaintToggle) {
       // The guard makes the second test see the first one's change only
@@ -91,6 +124,7 @@ void RunGridEditor() {
     HandleColourKey(editor.lastKey);
 
     if (editor.lastKey == kEsc) {
+      EndDrag();
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
       editor.lastKey = '0';

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 namespace {
 
 Device* currentDevice = nullptr;
-std::string pendingKeys;  // characters of a key press not yet handed out
+// Characters of a key press not yet handed out, the pointer event just
+// taken, and what a pointer action queued.
+std::deque<Input> pending;
 std::string firstArgument;
 std::string firstArgumentAsGiven;
 std::string pictureArgument;
@@ -77,7 +80,7 @@ void SetCommandLine(int argc, const char* const* argv) {
 }
 
 void ResetKeyboard() {
-  pendingKeys.clear();
+  pending.clear();
   keyPressesRead = 0;
   pausesSinceKey = 0;
 }
@@ -89,25 +92,50 @@ void SetTextCursor(int column, int row) { CurrentDevice().ConsoleCursor(column, 
 void SetTextColour(int colour) { CurrentDevice().ConsoleColour(colour); }
 void WriteTextLine(const std::string& text) { CurrentDevice().ConsoleWrite(text + "\n"); }
 
+namespace {
+
+// Waits for the device's next key press (or, when pointer is set, pointer
+// event) and queues it; a break request ends the program.
+void WaitForInput(bool pointer) {
+  PresentScreen();
+  if (Tracing()) TraceLine("key-wait " + std::to_string(keyPressesRead) + "\n");
+  pausesSinceKey = 0;
+  std::string keys;
+  std::optional<PointerEvent> event;
+  Device& device = CurrentDevice();
+  const bool ok = !screen.open ? device.WaitConsoleKey(keys)
+                  : pointer    ? device.WaitScreenInput(keys, event)
+                               : device.WaitScreenKey(keys);
+  if (!ok || (keys.empty() && !event)) Terminate(kBreakExitCode);
+  ++keyPressesRead;
+  if (event) pending.push_back(Input{0, event});
+  for (char key : keys) pending.push_back(Input{key, std::nullopt});
+}
+
+}  // namespace
+
 char ReadKeyChar() {
-  if (pendingKeys.empty()) {
-    PresentScreen();
-    if (Tracing()) TraceLine("key-wait " + std::to_string(keyPressesRead) + "\n");
-    pausesSinceKey = 0;
-    bool ok = screen.open ? CurrentDevice().WaitScreenKey(pendingKeys)
-                          : CurrentDevice().WaitConsoleKey(pendingKeys);
-    if (!ok || pendingKeys.empty()) {
-      pendingKeys.clear();
-      Terminate(kBreakExitCode);
-    }
-    ++keyPressesRead;
-  }
-  const char key = pendingKeys.front();
-  pendingKeys.erase(0, 1);
+  while (!pending.empty() && pending.front().pointer) pending.pop_front();
+  if (pending.empty()) WaitForInput(false);
+  const char key = pending.front().key;
+  pending.pop_front();
   return key;
 }
 
-void DropRestOfKeyPress() { pendingKeys.clear(); }
+Input ReadInput() {
+  if (pending.empty()) WaitForInput(true);
+  const Input input = pending.front();
+  pending.pop_front();
+  return input;
+}
+
+void QueueKeys(const std::string& keys) {
+  for (char key : keys) pending.push_back(Input{key, std::nullopt});
+}
+
+void QueuePointer(const PointerEvent& event) { pending.push_back(Input{0, event}); }
+
+void DropRestOfKeyPress() { pending.clear(); }
 
 void DelayMs(unsigned ms) {
   if (ms == 0) return;

@@ -1,7 +1,10 @@
 // Text console, keyboard, pauses, command line and the end of the program.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/pointer.h"
 
 void ClearTextScreen();
 void SetTextCursor(int column, int row);
@@ -13,6 +16,20 @@ void PresentScreen();
 // One character per call; an extended key gives 0, then its scan code on
 // the next call, which does not wait.
 char ReadKeyChar();
+// One input of the waits that take the pointer (the main menu and the grid
+// editor): a key character, or a pointer event.
+struct Input {
+  char key = 0;
+  std::optional<PointerEvent> pointer;
+};
+// Like ReadKeyChar, but a pointer event that comes first is handed out too.
+// Every other wait reads keys only, and a pointer event there is dropped.
+Input ReadInput();
+// Inputs that the next reads hand out, in order, before the device is
+// asked, with no wait: how a pointer action stands in for the keys it
+// means. ReadKeyChar passes over a queued pointer event.
+void QueueKeys(const std::string& keys);
+void QueuePointer(const PointerEvent& event);
 // Drops what is left of a key press already begun (the scan code after an
 // extended key's 0), so that the next ReadKeyChar waits for a fresh one.
 void DropRestOfKeyPress();
@@ -53,7 +70,9 @@ void ResetKeyboard();
 // environment variable PIXED_TRACE_FD names an open descriptor, every key
 // wait and every pause writes one line to it, after the screen was handed
 // to the device:
-//   "key-wait N"       a key press is awaited, N presses having been read;
+//   "key-wait N"       a key press (or, in the main menu and the grid
+//                      editor, a pointer event) is awaited, N presses and
+//                      pointer events having been read;
 //   "pause K MS"       the K-th pause since the last key wait, MS long.
 // A rig waits on these lines instead of sleeping. The descriptor is read
 // from the environment on first use; SetTraceDescriptor replaces it (-1:

@@ -71,3 +71,15 @@ constexpr MenuEntry kMenu[kMenuItemCount] = {
 
 // The entry of menu item 1..6.
 constexpr const MenuEntry& MenuEntryOf(int item) { return kMenu[item - 1]; }
+
+// The inside of the side panel's innermost frame (x = 375 and 622, bottom
+// edge y = 195), which the menu's bands span.
+constexpr int16_t kPanelInsideLeft = 376;
+constexpr int16_t kPanelInsideRight = 621;
+constexpr int16_t kPanelInsideBottom = 194;
+
+// Cells the cursor can reach along one side. A picture file may carry any
+// size; the cursor stays within the 30 x 30 grid frame and the preview.
+constexpr int8_t ReachableCells(int8_t side) {
+  return side < 1 ? int8_t{1} : side > kMaxSide ? kMaxSide : side;
+}

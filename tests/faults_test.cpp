@@ -112,7 +112,7 @@ TEST_P(Faults, TheCommandGivesUpAndNothingIsLost) {
       if (fc.onKey) fc.onKey(device.keysRead, dir);
       // The key that takes the message away: the message stands in its
       // colour where the panel's question was.
-      if (device.script[device.nextKey - 1] == "x")
+      if (device.script[device.nextKey - 1].keys == "x")
         messageShown = CountColour(350, 208, 597, 228, kErrorColour) > 0;
     };
   });

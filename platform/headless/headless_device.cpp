@@ -1,31 +1,79 @@
 #include "platform/headless/headless_device.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/keys.h"
 
-std::vector<std::string> ParseKeyScript(const std::string& script) {
-  std::vector<std::string> presses;
+namespace {
+
+struct PointerName {
+  const char* name;
+  PointerAction action;
+};
+
+constexpr PointerName kPointerNames[] = {
+    {"press", PointerAction::LeftPress},   {"drag", PointerAction::LeftDrag},
+    {"release", PointerAction::LeftRelease}, {"right", PointerAction::RightPress},
+    {"wheelup", PointerAction::WheelUp},   {"wheeldown", PointerAction::WheelDown},
+};
+
+// "press 45,25" and the like.
+std::optional<PointerEvent> PointerNamed(const std::string& text) {
+  for (const PointerName& named : kPointerNames) {
+    const std::string name = named.name;
+    if (text.compare(0, name.size() + 1, name + " ") != 0) continue;
+    int x = 0, y = 0, used = 0;
+    const std::string rest = text.substr(name.size() + 1);
+    if (std::sscanf(rest.c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
+        static_cast<size_t>(used) == rest.size())
+      return PointerEvent{named.action, x, y};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
+  std::vector<ScriptEntry> entries;
   for (size_t i = 0; i < script.size(); ++i) {
     if (script[i] == '{') {
       const size_t close = script.find('}', i + 1);
       if (close != std::string::npos) {
-        if (auto key = NamedKey(script.substr(i + 1, close - i - 1))) {
-          presses.push_back(*key);
+        const std::string inside = script.substr(i + 1, close - i - 1);
+        if (auto key = NamedKey(inside)) {
+          entries.push_back(ScriptEntry{*key, std::nullopt});
+          i = close;
+          continue;
+        }
+        if (auto pointer = PointerNamed(inside)) {
+          entries.push_back(ScriptEntry{"", pointer});
           i = close;
           continue;
         }
       }
     }
-    presses.emplace_back(1, script[i]);
+    entries.push_back(ScriptEntry{std::string(1, script[i]), std::nullopt});
   }
-  return presses;
+  return entries;
+}
+
+std::string PointerToken(const PointerEvent& event) {
+  for (const PointerName& named : kPointerNames)
+    if (named.action == event.action)
+      return std::string("{") + named.name + " " + std::to_string(event.x) + "," +
+             std::to_string(event.y) + "}";
+  return "";
 }
 
 HeadlessDevice::HeadlessDevice() = default;
 
 void HeadlessDevice::AddKeys(const std::string& keys) {
-  for (std::string& press : ParseKeyScript(keys)) script.push_back(std::move(press));
+  for (ScriptEntry& entry : ParseKeyScript(keys)) script.push_back(std::move(entry));
+}
+
+void HeadlessDevice::AddPointer(const PointerEvent& event) {
+  script.push_back(ScriptEntry{"", event});
 }
 
 bool HeadlessDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
@@ -70,12 +118,25 @@ std::string HeadlessDevice::UnpresentedChange(const Framebuffer& fb) const {
          " was presented";
 }
 
-bool HeadlessDevice::NextKey(std::string& keys) {
+void HeadlessDevice::DropPointers() {
+  while (nextKey < script.size() && script[nextKey].pointer) {
+    ++nextKey;
+    ++pointersDropped;
+  }
+}
+
+bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* pointer) {
+  if (pointer == nullptr) DropPointers();
   if (nextKey >= script.size()) {
     if (breakWhenExhausted) return false;
     throw ScriptExhausted{};
   }
-  keys += script[nextKey++];
+  const ScriptEntry& entry = script[nextKey++];
+  if (entry.pointer) {
+    *pointer = entry.pointer;
+  } else {
+    keys += entry.keys;
+  }
   ++keysRead;
   if (onKey) onKey();
   return true;
@@ -83,14 +144,28 @@ bool HeadlessDevice::NextKey(std::string& keys) {
 
 // Every wait on the screen checks that the window would show all that was
 // drawn.
-bool HeadlessDevice::WaitScreenKey(std::string& keys) {
+void HeadlessDevice::CheckPresented() const {
   const std::string change = UnpresentedChange(screen);
   if (!change.empty()) throw UnpresentedPixel("waiting for key " + std::to_string(keysRead + 1) + ": " + change);
-  return NextKey(keys);
 }
-bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys); }
+
+bool HeadlessDevice::WaitScreenKey(std::string& keys) {
+  CheckPresented();
+  return NextKey(keys, nullptr);
+}
+
+// A pointer event next in the script is taken; a key goes through the key
+// wait, which a test's device may replace.
+bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
+  if (nextKey >= script.size() || !script[nextKey].pointer) return WaitScreenKey(keys);
+  CheckPresented();
+  return NextKey(keys, &pointer);
+}
+
+bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys, nullptr); }
 
 void HeadlessDevice::Delay(unsigned ms) {
+  DropPointers();
   virtualMs += ms;
   delays.push_back(ms);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,10 +21,20 @@ struct UnpresentedPixel : std::logic_error {
   using std::logic_error::logic_error;
 };
 
-// Splits a key script into key presses. Characters stand for themselves;
-// {Name} is a named key (see NamedKey), so "{Up}" is 0 then 'H'. A '{' that
-// does not open a known name stands for itself.
-std::vector<std::string> ParseKeyScript(const std::string& script);
+// One entry of a script: a key press's characters, or a pointer event.
+struct ScriptEntry {
+  std::string keys;
+  std::optional<PointerEvent> pointer;
+};
+
+// Splits a key script into key presses and pointer events. Characters
+// stand for themselves; {Name} is a named key (see NamedKey), so "{Up}" is
+// 0 then 'H'; {ACTION X,Y} is a pointer event at screen pixel (X, Y), with
+// ACTION press, drag, release, right, wheelup or wheeldown (see
+// PointerAction). A '{' that opens neither stands for itself.
+std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
+// The script token of a pointer event, as ParseKeyScript reads it.
+std::string PointerToken(const PointerEvent& event);
 
 class HeadlessDevice : public Device {
  public:
@@ -32,14 +43,19 @@ class HeadlessDevice : public Device {
 
   HeadlessDevice();
 
-  // Appends key presses to the script.
+  // Appends key presses and pointer events to the script.
   void AddKeys(const std::string& script);
+  void AddPointer(const PointerEvent& event);
 
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
   void Present(const Framebuffer& fb) override;
+  // A pointer event next in the script is dropped (counted in
+  // pointersDropped): it came while a key was awaited.
   bool WaitScreenKey(std::string& keys) override;
+  bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
   bool WaitConsoleKey(std::string& keys) override;
+  // Pointer events next in the script came during the pause: dropped.
   void Delay(unsigned ms) override;
   void ConsoleClear() override;
   void ConsoleCursor(int column, int row) override;
@@ -68,8 +84,9 @@ class HeadlessDevice : public Device {
   bool breakWhenExhausted = false;  // end of script acts as a break request
 
   // What happened.
-  std::vector<std::string> script;
+  std::vector<ScriptEntry> script;
   size_t nextKey = 0;
+  int pointersDropped = 0;
   uint64_t virtualMs = 0;
   std::vector<unsigned> delays;
   int presents = 0;
@@ -82,7 +99,11 @@ class HeadlessDevice : public Device {
   std::string errors;   // everything written to standard error
 
  private:
-  bool NextKey(std::string& keys);
+  bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);
+  void DropPointers();
+  // Every wait on the screen checks that the window would show all that
+  // was drawn.
+  void CheckPresented() const;
 
   std::vector<uint8_t> presented_;  // openedWidth x openedHeight
   TextGrid text_;
