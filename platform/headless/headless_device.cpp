@@ -18,8 +18,13 @@ constexpr PointerName kPointerNames[] = {
     {"wheelup", PointerAction::WheelUp},   {"wheeldown", PointerAction::WheelDown},
 };
 
-// "press 45,25" and the like.
-std::optional<PointerEvent> PointerNamed(const std::string& text) {
+// "press 45,25" and the like, with " paused" after it for one that comes
+// in a pause.
+std::optional<ScriptEntry> PointerNamed(std::string text) {
+  const std::string paused = " paused";
+  const bool inPause = text.size() > paused.size() &&
+                       text.compare(text.size() - paused.size(), paused.size(), paused) == 0;
+  if (inPause) text.resize(text.size() - paused.size());
   for (const PointerName& named : kPointerNames) {
     const std::string name = named.name;
     if (text.compare(0, name.size() + 1, name + " ") != 0) continue;
@@ -27,7 +32,7 @@ std::optional<PointerEvent> PointerNamed(const std::string& text) {
     const std::string rest = text.substr(name.size() + 1);
     if (std::sscanf(rest.c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
         static_cast<size_t>(used) == rest.size())
-      return PointerEvent{named.action, x, y};
+      return ScriptEntry{"", PointerEvent{named.action, x, y}, inPause};
   }
   return std::nullopt;
 }
@@ -47,7 +52,7 @@ std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
           continue;
         }
         if (auto pointer = PointerNamed(inside)) {
-          entries.push_back(ScriptEntry{"", pointer});
+          entries.push_back(*pointer);
           i = close;
           continue;
         }
@@ -56,14 +61,6 @@ std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
     entries.push_back(ScriptEntry{std::string(1, script[i]), std::nullopt});
   }
   return entries;
-}
-
-std::string PointerToken(const PointerEvent& event) {
-  for (const PointerName& named : kPointerNames)
-    if (named.action == event.action)
-      return std::string("{") + named.name + " " + std::to_string(event.x) + "," +
-             std::to_string(event.y) + "}";
-  return "";
 }
 
 HeadlessDevice::HeadlessDevice() = default;
@@ -118,15 +115,19 @@ std::string HeadlessDevice::UnpresentedChange(const Framebuffer& fb) const {
          " was presented";
 }
 
-void HeadlessDevice::DropPointers() {
-  while (nextKey < script.size() && script[nextKey].pointer) {
+void HeadlessDevice::DropPointers(bool pausing) {
+  while (nextKey < script.size() && script[nextKey].pointer && script[nextKey].inPause == pausing) {
     ++nextKey;
     ++pointersDropped;
   }
 }
 
 bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* pointer) {
-  if (pointer == nullptr) DropPointers();
+  if (pointer == nullptr) DropPointers(false);
+  if (nextKey < script.size() && script[nextKey].inPause)
+    throw std::logic_error("pointer event " + std::to_string(nextKey + 1) +
+                           " was to come in a pause, but the program waited for input first");
+  if (onWait) onWait();
   if (nextKey >= script.size()) {
     if (breakWhenExhausted) return false;
     throw ScriptExhausted{};
@@ -165,7 +166,7 @@ bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEve
 bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys, nullptr); }
 
 void HeadlessDevice::Delay(unsigned ms) {
-  DropPointers();
+  DropPointers(true);
   virtualMs += ms;
   delays.push_back(ms);
 }

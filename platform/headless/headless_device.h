@@ -25,16 +25,17 @@ struct UnpresentedPixel : std::logic_error {
 struct ScriptEntry {
   std::string keys;
   std::optional<PointerEvent> pointer;
+  bool inPause = false;  // the pointer event comes during the next pause
 };
 
 // Splits a key script into key presses and pointer events. Characters
 // stand for themselves; {Name} is a named key (see NamedKey), so "{Up}" is
 // 0 then 'H'; {ACTION X,Y} is a pointer event at screen pixel (X, Y), with
 // ACTION press, drag, release, right, wheelup or wheeldown (see
-// PointerAction). A '{' that opens neither stands for itself.
+// PointerAction), and {ACTION X,Y paused} one that comes while the program
+// pauses (in an animation). A '{' that opens neither stands for itself.
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
-// The script token of a pointer event, as ParseKeyScript reads it.
-std::string PointerToken(const PointerEvent& event);
+
 
 class HeadlessDevice : public Device {
  public:
@@ -51,11 +52,12 @@ class HeadlessDevice : public Device {
   void CloseScreen() override;
   void Present(const Framebuffer& fb) override;
   // A pointer event next in the script is dropped (counted in
-  // pointersDropped): it came while a key was awaited.
+  // pointersDropped): it came while a key was awaited. One that was to
+  // come in a pause throws std::logic_error: the program paused not.
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
   bool WaitConsoleKey(std::string& keys) override;
-  // Pointer events next in the script came during the pause: dropped.
+  // Pointer events next in the script that come in a pause are dropped.
   void Delay(unsigned ms) override;
   void ConsoleClear() override;
   void ConsoleCursor(int column, int row) override;
@@ -81,6 +83,10 @@ class HeadlessDevice : public Device {
   // Called at every present, and after each key press is taken.
   std::function<void(const Framebuffer&)> onPresent;
   std::function<void()> onKey;
+  // Called at every wait for a key or the pointer, when the entry at
+  // nextKey is the next to be taken (pointer events that the wait drops
+  // passed over already).
+  std::function<void()> onWait;
   bool breakWhenExhausted = false;  // end of script acts as a break request
 
   // What happened.
@@ -100,7 +106,7 @@ class HeadlessDevice : public Device {
 
  private:
   bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);
-  void DropPointers();
+  void DropPointers(bool pausing);
   // Every wait on the screen checks that the window would show all that
   // was drawn.
   void CheckPresented() const;
