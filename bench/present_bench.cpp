@@ -17,6 +17,7 @@
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
 #include "platform/pixels.h"
+#include "platform/terminal/text_console.h"
 #include "platform/window/window_device.h"
 
 namespace {
@@ -29,6 +30,7 @@ Framebuffer PatternScreen(int height, bool palette256) {
   fb.palette256 = palette256;
   fb.pixels.resize(static_cast<size_t>(640) * height);
   for (size_t i = 0; i < fb.pixels.size(); ++i) fb.pixels[i] = static_cast<uint8_t>(i * 7 + i / 640);
+  fb.changed.assign(static_cast<size_t>(height), Span{0, 639});
   return fb;
 }
 
@@ -37,10 +39,11 @@ void BM_ConvertRows(benchmark::State& state) {
   const int height = 480;
   const bool full = state.range(0) == 1;
   const Framebuffer fb = PatternScreen(height, true);
-  const PixelLut lut = MakePixelLut(true);
+  const PixelLut lut = MakePixelLut(true, PixelOrder::kArgb);
   std::vector<uint32_t> out(fb.pixels.size());
+  const ScreenChange change = full ? ScreenChange{0, height - 1, 0, 639} : ScreenChange{200, 200, 0, 639};
   for (auto _ : state) {
-    ConvertRows(fb, full ? 0 : 200, full ? height - 1 : 200, lut, out.data());
+    ConvertChange(fb, change, lut, out.data());
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -52,7 +55,7 @@ BENCHMARK(BM_ConvertRows)->Arg(1)->Arg(0);
 class WindowScreen {
  public:
   explicit WindowScreen(benchmark::State& state) {
-    SetDevice(&device_);
+    SetDevice(&device_, &terminal_);
     InitGraph(EGA, EGAHi, "");
     if (!screen.open) state.SkipWithError("no window (run under Xvfb: see bench/README.md)");
   }
@@ -67,6 +70,7 @@ class WindowScreen {
 
  private:
   WindowDevice device_;
+  TerminalConsole terminal_;
 };
 
 // One present in the window: the dirty rows converted, scaled into the
@@ -83,9 +87,7 @@ void BM_WindowPresent(benchmark::State& state) {
     } else {
       Bar(0, 200, 639, 200);
     }
-    window.device().Present(screen);
-    screen.dirtyTop = 1;
-    screen.dirtyBottom = 0;
+    PresentScreen();
     window.device().ShowScreen();
   }
   state.SetLabel(std::string(full ? "640x350, all rows" : "640x350, one row") + ", window scale " +
@@ -123,7 +125,8 @@ BENCHMARK(BM_DelaySteps)->UseManualTime()->Iterations(5)->Unit(benchmark::kMilli
 // The same pauses before graphics are open (the text console's pause).
 void BM_DelayStepsNoWindow(benchmark::State& state) {
   WindowDevice device;
-  SetDevice(&device);
+  TerminalConsole terminal;
+  SetDevice(&device, &terminal);
   for (auto _ : state) {
     for (int step = 0; step < 301; ++step) DelayMs(2);
   }

@@ -85,20 +85,20 @@ std::string startPicture;
 
 // A first word that names no mode: help, version, or an error.
 void HandleOtherWord(const std::string& word) {
-  Device& device = CurrentDevice();
+  TextConsole& console = CurrentConsole();
   if (word == "-h" || word == "--help") {
-    device.ConsoleWrite(kUsage);
+    console.Write(kUsage);
     Terminate(0);
   }
   if (word == "--version") {
-    device.ConsoleWrite(VersionText("pixed"));
+    console.Write(VersionText("pixed"));
     Terminate(0);
   }
   if (word[0] == '-') {
-    device.ErrorWrite("pixed: unknown option '" + word + "'\nTry 'pixed --help'.\n");
+    console.ErrorWrite("pixed: unknown option '" + word + "'\nTry 'pixed --help'.\n");
     Terminate(2);
   }
-  device.ErrorWrite("Unknown graphics mode: " + word + "\n\n" + kUsage);
+  console.ErrorWrite("Unknown graphics mode: " + word + "\n\n" + kUsage);
   Terminate(1);
 }
 

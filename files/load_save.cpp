@@ -144,7 +144,7 @@ void LoadStartPicture(const std::string& path) {
     editor.pixFile.reset();
     return;
   }
-  CurrentDevice().ErrorWrite("pixed: " + path + ": " + FileErrorText(failure) + "\n");
+  CurrentConsole().ErrorWrite("pixed: " + path + ": " + FileErrorText(failure) + "\n");
   RedrawEditorScreen();
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -11,7 +12,8 @@
 
 namespace {
 
-Device* currentDevice = nullptr;
+ScreenDevice* currentScreen = nullptr;
+TextConsole* currentConsole = nullptr;
 // Characters of a key press not yet handed out, the pointer event just
 // taken, and what a pointer action queued.
 std::deque<Input> pending;
@@ -56,21 +58,40 @@ std::string FirstWord(const char* text) {
 
 }  // namespace
 
-Device& CurrentDevice() {
-  if (currentDevice == nullptr) {
-    // A fault of the program, not of its input: nothing can be shown.
-    std::fputs("pixed: internal error: a drawing or console call came before SetDevice\n", stderr);
-    std::abort();
-  }
-  return *currentDevice;
+namespace {
+
+// A fault of the program, not of its input: nothing can be shown.
+[[noreturn]] void NoDevice() {
+  std::fputs("pixed: internal error: a drawing or console call came before SetDevice\n", stderr);
+  std::abort();
 }
-void SetDevice(Device* device) { currentDevice = device; }
+
+}  // namespace
+
+ScreenDevice& CurrentScreen() {
+  if (currentScreen == nullptr) NoDevice();
+  return *currentScreen;
+}
+TextConsole& CurrentConsole() {
+  if (currentConsole == nullptr) NoDevice();
+  return *currentConsole;
+}
+void SetDevice(ScreenDevice* screenDevice, TextConsole* console) {
+  currentScreen = screenDevice;
+  currentConsole = console;
+}
 
 void PresentScreen() {
   if (!screen.open || screen.dirtyTop > screen.dirtyBottom) return;
-  CurrentDevice().Present(screen);
-  screen.dirtyTop = 1;
-  screen.dirtyBottom = 0;
+  ScreenChange change{screen.dirtyTop, screen.dirtyBottom, screen.width, -1};
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const Span& span = screen.changed[static_cast<size_t>(y)];
+    if (span.left > span.right) continue;
+    change.left = std::min(change.left, span.left);
+    change.right = std::max(change.right, span.right);
+  }
+  CurrentScreen().Present(screen, change);
+  ForgetChanges();
 }
 
 void SetCommandLine(int argc, const char* const* argv) {
@@ -87,10 +108,10 @@ void ResetKeyboard() {
 
 void SetTraceDescriptor(int fd) { traceFd = fd; }
 
-void ClearTextScreen() { CurrentDevice().ConsoleClear(); }
-void SetTextCursor(int column, int row) { CurrentDevice().ConsoleCursor(column, row); }
-void SetTextColour(int colour) { CurrentDevice().ConsoleColour(colour); }
-void WriteTextLine(const std::string& text) { CurrentDevice().ConsoleWrite(text + "\n"); }
+void ClearTextScreen() { CurrentConsole().Clear(); }
+void SetTextCursor(int column, int row) { CurrentConsole().Cursor(column, row); }
+void SetTextColour(int colour) { CurrentConsole().Colour(colour); }
+void WriteTextLine(const std::string& text) { CurrentConsole().Write(text + "\n"); }
 
 namespace {
 
@@ -102,10 +123,9 @@ void WaitForInput(bool pointer) {
   pausesSinceKey = 0;
   std::string keys;
   std::optional<PointerEvent> event;
-  Device& device = CurrentDevice();
-  const bool ok = !screen.open ? device.WaitConsoleKey(keys)
-                  : pointer    ? device.WaitScreenInput(keys, event)
-                               : device.WaitScreenKey(keys);
+  const bool ok = !screen.open ? CurrentConsole().WaitKey(keys)
+                  : pointer    ? CurrentScreen().WaitScreenInput(keys, event)
+                               : CurrentScreen().WaitScreenKey(keys);
   if (!ok || (keys.empty() && !event)) Terminate(kBreakExitCode);
   ++keyPressesRead;
   if (event) pending.push_back(Input{0, event});
@@ -142,7 +162,7 @@ void DelayMs(unsigned ms) {
   PresentScreen();
   ++pausesSinceKey;
   if (Tracing()) TraceLine("pause " + std::to_string(pausesSinceKey) + " " + std::to_string(ms) + "\n");
-  CurrentDevice().Delay(ms);
+  CurrentScreen().Delay(ms);
 }
 
 std::string FirstArgument() { return firstArgument; }
@@ -154,7 +174,7 @@ void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }
 void RuntimeError(int code, const std::string& location) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03d", code % 1000);
-  CurrentDevice().ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
+  CurrentConsole().ErrorWrite(std::string("Runtime error ") + digits + " at " + location + ".\n");
   Terminate(code);
 }
 
@@ -162,7 +182,7 @@ int RunProgram(int argc, const char* const* argv, ProgramEntryFunction entry) {
   try {
     return entry(argc, argv);
   } catch (const std::exception& error) {
-    CurrentDevice().ErrorWrite(std::string("pixed: ") + error.what() + "\n");
+    CurrentConsole().ErrorWrite(std::string("pixed: ") + error.what() + "\n");
   }
   return 1;
 }

@@ -1,22 +1,42 @@
-// What the drawing calls and the console need from whatever shows the
-// screen and delivers keys: a real window, or the headless test device.
+// What the drawing calls and the console need from a backend, in two sides:
+// the screen (an SDL window, the browser page's canvas, the headless test
+// device's memory), and the text console before and beside it (the
+// terminal the program was started from, or the 80 x 25 grid of
+// GridConsole, platform/text_grid.h). A backend sets one of each with
+// SetDevice.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "platform/framebuffer.h"
 #include "platform/pointer.h"
 
-class Device {
+// The part of the framebuffer that one present hands over: rows top..bottom
+// and, within them, columns left..right, all on the screen. Each row's own
+// changed columns are fb.changed[y], inside left..right; a row between top
+// and bottom that did not change has an empty span.
+struct ScreenChange {
+  int top = 0;
+  int bottom = -1;
+  int left = 0;
+  int right = -1;
+};
+
+class ScreenDevice {
  public:
-  virtual ~Device() = default;
+  virtual ~ScreenDevice() = default;
 
   // Opens the window for a screen of this size; on failure fills reason.
   virtual bool OpenScreen(int width, int height, bool palette256, std::string& reason) = 0;
   virtual void CloseScreen() = 0;
-  // Shows the framebuffer's dirty rows; the caller clears the dirty range.
-  virtual void Present(const Framebuffer& fb) = 0;
+  // Takes what changed since the last present: fb is the size the screen
+  // was opened at, and change holds at least one changed pixel. The device
+  // may show it at once or only convert it and show it when the program next
+  // waits (a key wait or a pause), but by then it must be on the screen; it
+  // keeps nothing of fb. The caller clears the change afterwards.
+  virtual void Present(const Framebuffer& fb, const ScreenChange& change) = 0;
   // Waits for the next key press on the screen and appends its characters
   // (one, or 0 and a scan code) to keys. Returns false on a break request
   // (Ctrl+Break, Ctrl+C, the window closed). Pointer events that came
@@ -30,20 +50,38 @@ class Device {
     (void)pointer;
     return WaitScreenKey(keys);
   }
-  // Waits for a key before graphics are open (the text console).
-  virtual bool WaitConsoleKey(std::string& keys) = 0;
-  // Pauses ms milliseconds against a deadline; keys arriving meanwhile are
-  // kept for later reads, pointer events dropped (with any still waiting).
+  // Pauses ms milliseconds against the pause clock (platform/pause_clock.h);
+  // keys arriving meanwhile are kept for later reads, pointer events dropped
+  // (with any still waiting). Works before the screen is open too. May end
+  // the program (Terminate with the break code) when the window is closed
+  // or a break arrives during the pause.
   virtual void Delay(unsigned ms) = 0;
-  // Console output before graphics (and the reports written later).
-  virtual void ConsoleClear() = 0;
-  virtual void ConsoleCursor(int column, int row) = 0;
-  virtual void ConsoleColour(int colour) = 0;
-  virtual void ConsoleWrite(const std::string& text) = 0;
+};
+
+class TextConsole {
+ public:
+  virtual ~TextConsole() = default;
+
+  // Waits for a key while the graphics screen is not open; as
+  // WaitScreenKey.
+  virtual bool WaitKey(std::string& keys) = 0;
+  // Output before graphics (and the reports written later). 1-based
+  // positions; text colours 0..15.
+  virtual void Clear() = 0;
+  virtual void Cursor(int column, int row) = 0;
+  virtual void Colour(int colour) = 0;
+  virtual void Write(const std::string& text) = 0;
   // Standard error: reports and reasons.
   virtual void ErrorWrite(const std::string& text) = 0;
 };
 
 // The device in use; set by the program's main or by a test.
-Device& CurrentDevice();
-void SetDevice(Device* device);
+ScreenDevice& CurrentScreen();
+TextConsole& CurrentConsole();
+void SetDevice(ScreenDevice* screen, TextConsole* console);
+// A device that is both sides (the headless device, the browser's).
+template <typename Both>
+void SetDevice(Both* device) {
+  SetDevice(static_cast<ScreenDevice*>(device), static_cast<TextConsole*>(device));
+}
+inline void SetDevice(std::nullptr_t) { SetDevice(nullptr, nullptr); }

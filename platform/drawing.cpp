@@ -17,8 +17,7 @@ int ClampColour(int colour) { return colour & 0xFF; }
 
 void RequireGraphics() {
   if (screen.open) return;
-  Device& device = CurrentDevice();
-  device.ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
+  CurrentConsole().Write("BGI Error: Graphics not initialized (use InitGraph)\n");
   Terminate(1);
 }
 
@@ -45,7 +44,7 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
     if (left > right) return;
     if (FillRun(&screen.pixels[static_cast<size_t>(y1) * screen.width + left], right - left + 1,
                 static_cast<uint8_t>(colour)))
-      MarkDirty(y1, y1);
+      MarkDirty(y1, left, right);
     return;
   }
   int x = x1;
@@ -95,11 +94,11 @@ void InitGraph(int16_t driver, int16_t mode, const std::string& /*path*/) {
   }
   screen.open = false;
   std::string reason = "unknown graphics driver or mode";
-  if (height == 0 || !CurrentDevice().OpenScreen(640, height, palette256, reason)) {
+  if (height == 0 || !CurrentScreen().OpenScreen(640, height, palette256, reason)) {
     // Only the reason is written here, on standard error. Graphics stay
     // closed, so the next drawing call writes the report on the console and
     // ends the program.
-    CurrentDevice().ErrorWrite("pixed: cannot open the graphics screen: " + reason + "\n");
+    CurrentConsole().ErrorWrite("pixed: cannot open the graphics screen: " + reason + "\n");
     return;
   }
   screen = Framebuffer{};
@@ -108,18 +107,18 @@ void InitGraph(int16_t driver, int16_t mode, const std::string& /*path*/) {
   screen.height = height;
   screen.palette256 = palette256;
   screen.pixels.assign(static_cast<size_t>(640) * height, 0);
-  MarkDirty(0, height - 1);
+  MarkAllDirty();
 }
 
 void CloseGraph() {
-  if (screen.open) CurrentDevice().CloseScreen();
+  if (screen.open) CurrentScreen().CloseScreen();
   screen.open = false;
 }
 
 void ClearDevice() {
   RequireGraphics();
   std::fill(screen.pixels.begin(), screen.pixels.end(), 0);
-  MarkDirty(0, screen.height - 1);
+  MarkAllDirty();
 }
 
 void SetColor(int colour) {
@@ -163,7 +162,7 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   for (int y = top; y <= bottom; ++y) {
     if (FillRun(&screen.pixels[static_cast<size_t>(y) * screen.width + left], right - left + 1,
                 static_cast<uint8_t>(screen.fillColour)))
-      MarkDirty(y, y);
+      MarkDirty(y, left, right);
   }
 }
 
@@ -183,7 +182,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBuffer& buffe
   const int h = std::abs(y2 - y1) + 1;
   if (size == 0) {
     buffer.clear();
-    CurrentDevice().ErrorWrite("pixed: GetImage: a box of " + std::to_string(w) + " x " +
+    CurrentConsole().ErrorWrite("pixed: GetImage: a box of " + std::to_string(w) + " x " +
                                std::to_string(h) + " pixels is larger than an image holds\n");
     return;
   }
@@ -199,7 +198,27 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBuffer& buffe
   }
 }
 
-void PutImage(int16_t x, int16_t y, const ImageBuffer& buffer, int /*op*/) {
+namespace {
+
+// A pixel of an image put onto a screen pixel by the operation.
+uint8_t Combine(uint8_t screenPixel, uint8_t imagePixel, int op) {
+  switch (op) {
+    case XORPut:
+      return static_cast<uint8_t>(screenPixel ^ imagePixel);
+    case OrPut:
+      return static_cast<uint8_t>(screenPixel | imagePixel);
+    case AndPut:
+      return static_cast<uint8_t>(screenPixel & imagePixel);
+    case NotPut:
+      return static_cast<uint8_t>(~imagePixel);
+    default:
+      return imagePixel;
+  }
+}
+
+}  // namespace
+
+void PutImage(int16_t x, int16_t y, const ImageBuffer& buffer, int op) {
   RequireGraphics();
   if (buffer.size() < 4) return;
   const int w = buffer[0] | (buffer[1] << 8);
@@ -208,13 +227,18 @@ void PutImage(int16_t x, int16_t y, const ImageBuffer& buffer, int /*op*/) {
   for (int row = 0; row < h; ++row) {
     const int sy = y + row;
     if (sy < 0 || sy >= screen.height) continue;
+    Span changed;
     for (int col = 0; col < w; ++col) {
       const int sx = x + col;
       if (sx < 0 || sx >= screen.width) continue;
       uint8_t& pixel = screen.pixels[static_cast<size_t>(sy) * screen.width + sx];
-      pixel = static_cast<uint8_t>(pixel ^ buffer[4 + static_cast<size_t>(row) * w + col]);
+      const uint8_t put = Combine(pixel, buffer[4 + static_cast<size_t>(row) * w + col], op);
+      if (put == pixel) continue;
+      pixel = put;
+      if (changed.left > changed.right) changed.left = sx;
+      changed.right = sx;
     }
-    MarkDirty(sy, sy);
+    if (changed.left <= changed.right) MarkDirty(sy, changed.left, changed.right);
   }
 }
 

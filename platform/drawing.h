@@ -11,7 +11,13 @@
 constexpr int16_t EGA = 3;
 constexpr int16_t EGAHi = 1;
 constexpr int SolidFill = 1;
+// How PutImage puts an image's pixels onto the screen's: copied,
+// exclusive-or, or, and, or copied inverted. Any other number copies.
+constexpr int CopyPut = 0;
 constexpr int XORPut = 1;
+constexpr int OrPut = 2;
+constexpr int AndPut = 3;
+constexpr int NotPut = 4;
 constexpr int HorizDir = 0;
 constexpr int DefaultFont = 0;
 constexpr int TriplexFont = 1;

@@ -7,16 +7,24 @@
 #include <cstring>
 #include <vector>
 
+// Columns left..right of one row (inclusive); empty when left > right.
+struct Span {
+  int left = 1;
+  int right = 0;
+};
+
 struct Framebuffer {
   bool open = false;  // between a successful InitGraph and CloseGraph
   int width = 0;
   int height = 0;
   bool palette256 = false;
   std::vector<uint8_t> pixels;  // width * height colour numbers
-  // Rows touched since the last present (inclusive); dirtyTop > dirtyBottom
-  // when nothing changed.
+  // What changed since the last present: rows dirtyTop..dirtyBottom
+  // (inclusive; dirtyTop > dirtyBottom when nothing did) and, in each row,
+  // the columns changed[y] (height entries; empty for a row left alone).
   int dirtyTop = 1;
   int dirtyBottom = 0;
+  std::vector<Span> changed;
   // Drawing state.
   int colour = 15;
   int fillColour = 15;
@@ -30,14 +38,37 @@ extern Framebuffer screen;
 // program when the window never opened.
 void RequireGraphics();
 
-inline void MarkDirty(int top, int bottom) {
+// Columns left..right of row y changed (all on the screen).
+inline void MarkDirty(int y, int left, int right) {
+  Span& span = screen.changed[static_cast<size_t>(y)];
+  if (span.left > span.right) {
+    span = Span{left, right};
+  } else {
+    if (left < span.left) span.left = left;
+    if (right > span.right) span.right = right;
+  }
   if (screen.dirtyTop > screen.dirtyBottom) {
-    screen.dirtyTop = top;
-    screen.dirtyBottom = bottom;
+    screen.dirtyTop = y;
+    screen.dirtyBottom = y;
     return;
   }
-  if (top < screen.dirtyTop) screen.dirtyTop = top;
-  if (bottom > screen.dirtyBottom) screen.dirtyBottom = bottom;
+  if (y < screen.dirtyTop) screen.dirtyTop = y;
+  if (y > screen.dirtyBottom) screen.dirtyBottom = y;
+}
+
+// Every pixel changed.
+inline void MarkAllDirty() {
+  screen.changed.assign(static_cast<size_t>(screen.height), Span{0, screen.width - 1});
+  screen.dirtyTop = 0;
+  screen.dirtyBottom = screen.height - 1;
+}
+
+// Nothing changed since now: what a present does once it handed the change
+// over.
+inline void ForgetChanges() {
+  for (int y = screen.dirtyTop; y <= screen.dirtyBottom; ++y) screen.changed[static_cast<size_t>(y)] = Span{};
+  screen.dirtyTop = 1;
+  screen.dirtyBottom = 0;
 }
 
 // One clipped pixel in the given colour. Only a pixel that changes makes its
@@ -47,7 +78,7 @@ inline void Plot(int x, int y, int colour) {
   uint8_t& pixel = screen.pixels[static_cast<size_t>(y) * screen.width + x];
   if (pixel == static_cast<uint8_t>(colour)) return;
   pixel = static_cast<uint8_t>(colour);
-  MarkDirty(y, y);
+  MarkDirty(y, x, x);
 }
 
 // Fills n pixels of a row from first; true when any of them changed. Looks

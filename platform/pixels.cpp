@@ -1,24 +1,24 @@
 #include "platform/pixels.h"
 
-#include <algorithm>
-
 #include "platform/palette.h"
 
-PixelLut MakePixelLut(bool palette256) {
+PixelLut MakePixelLut(bool palette256, PixelOrder order) {
   PixelLut lut{};
   for (int n = 0; n < 256; ++n) {
     const Rgb c = ScreenColour(static_cast<uint8_t>(n), palette256);
-    lut[n] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+    lut[n] = order == PixelOrder::kArgb
+                 ? 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}
+                 : 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.r};
   }
   return lut;
 }
 
-void ConvertRows(const Framebuffer& fb, int top, int bottom, const PixelLut& lut, uint32_t* out) {
-  top = std::max(top, 0);
-  bottom = std::min(bottom, fb.height - 1);
-  if (top > bottom) return;
-  const size_t begin = static_cast<size_t>(top) * fb.width;
-  const size_t end = static_cast<size_t>(bottom + 1) * fb.width;
+void ConvertChange(const Framebuffer& fb, const ScreenChange& change, const PixelLut& lut, uint32_t* out) {
   const uint8_t* in = fb.pixels.data();
-  for (size_t i = begin; i < end; ++i) out[i] = lut[in[i]];
+  const size_t width = static_cast<size_t>(fb.width);
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const Span& span = fb.changed[static_cast<size_t>(y)];
+    const size_t row = static_cast<size_t>(y) * width;
+    for (int x = span.left; x <= span.right; ++x) out[row + x] = lut[in[row + x]];
+  }
 }

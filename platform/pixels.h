@@ -1,18 +1,24 @@
-// Colour numbers to window pixels: the palette as 32-bit ARGB values and the
-// conversion of framebuffer rows, the part of a present that does not need
-// the window.
+// Colour numbers to 32-bit pixels: the palette as a table in the byte order
+// a backend shows, and the conversion of what changed on the framebuffer,
+// the part of a present that needs no window (the window and the browser
+// page share it).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "platform/device.h"
 #include "platform/framebuffer.h"
 
 using PixelLut = std::array<uint32_t, 256>;
 
-// ARGB (0xAARRGGBB) of every colour number in the given mode.
-PixelLut MakePixelLut(bool palette256);
+// How a 32-bit pixel holds its colour: 0xAARRGGBB (the window's ARGB), or
+// the bytes R, G, B, A in memory order (the browser's image data).
+enum class PixelOrder { kArgb, kRgbaBytes };
 
-// Converts rows top..bottom (inclusive, clipped to the framebuffer) of fb
-// into out, which holds fb.width * fb.height pixels laid out like fb.
-void ConvertRows(const Framebuffer& fb, int top, int bottom, const PixelLut& lut, uint32_t* out);
+// Every colour number of the mode, opaque, in the given order.
+PixelLut MakePixelLut(bool palette256, PixelOrder order);
+
+// Converts the changed spans of rows change.top..change.bottom of fb into
+// out, which holds fb.width * fb.height pixels laid out like fb.
+void ConvertChange(const Framebuffer& fb, const ScreenChange& change, const PixelLut& lut, uint32_t* out);

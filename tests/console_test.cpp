@@ -101,9 +101,7 @@ TEST(PresentedScreen, APresentCopiesTheRowsItIsGivenAndNoOthers) {
   PresentScreen();
   PutPixel(5, 23, 12);
   PutPixel(6, 43, 12);
-  Framebuffer rows = screen;
-  rows.dirtyTop = rows.dirtyBottom = 23;
-  session.device.Present(rows);
+  session.device.Present(screen, ScreenChange{23, 23, 5, 5});
   EXPECT_EQ(session.device.Presented()[static_cast<size_t>(23) * 640 + 5], 12);
   EXPECT_EQ(session.device.UnpresentedChange(screen), "pixel (6, 43) is 12 on the screen but 0 was presented");
   // The console presents the rest before it waits: the wait passes.

@@ -122,6 +122,26 @@ TEST_F(DrawingTest, XorImageTwiceRestoresEveryPixel) {
   EXPECT_EQ(ScreenCopy(), before);
 }
 
+// Each operation puts the image's pixel 6 onto the screen's 10 its own way;
+// the pixels around the image stay as they were.
+TEST_F(DrawingTest, PutImageCombinesEachPixelByItsOperation) {
+  const struct {
+    int op;
+    int result;
+  } cases[] = {{CopyPut, 6}, {XORPut, 10 ^ 6}, {OrPut, 10 | 6}, {AndPut, 10 & 6}, {NotPut, 0xF9}, {99, 6}};
+  SetFillStyle(SolidFill, 6);
+  Bar(0, 0, 2, 1);
+  ImageBuffer image;
+  GetImage(0, 0, 2, 1, image);
+  for (const auto& c : cases) {
+    SetFillStyle(SolidFill, 10);
+    Bar(200, 100, 210, 110);
+    PutImage(203, 104, image, c.op);
+    EXPECT_EQ(CountColour(203, 104, 205, 105, c.result), 6) << "operation " << c.op;
+    EXPECT_EQ(CountColour(200, 100, 210, 110, 10), 11 * 11 - 6) << "operation " << c.op;
+  }
+}
+
 TEST_F(DrawingTest, ImageSizeCountsTheBoxAndRefusesOneTooLargeToHold) {
   struct Case {
     int16_t x1, y1, x2, y2;

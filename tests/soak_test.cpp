@@ -263,7 +263,7 @@ class Storm : public HeadlessDevice {
     return true;
   }
 
-  bool WaitConsoleKey(std::string& out) override {
+  bool WaitKey(std::string& out) override {
     if (keys >= budget_) throw StormOver{};
     ++keys;
     out += consoleKey_;
@@ -271,7 +271,7 @@ class Storm : public HeadlessDevice {
   }
 
   void Delay(unsigned) override {}
-  void Present(const Framebuffer&) override {}
+  void Present(const Framebuffer&, const ScreenChange&) override {}
 
  private:
   std::mt19937_64 rng_;

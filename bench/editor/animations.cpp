@@ -30,6 +30,7 @@
 #include "platform/drawing.h"
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
+#include "platform/terminal/text_console.h"
 #include "platform/window/window_device.h"
 #include "screen/editor_screen.h"
 
@@ -198,7 +199,8 @@ int main(int argc, char** argv) {
   try {
     if (window) {
       TimedWindow device;
-      SetDevice(&device);
+      TerminalConsole terminal;
+      SetDevice(&device, &terminal);
       OpenGraphics(mode);
       if (!screen.open) return 1;
       for (int r = 0; r < reps; ++r) runs.push_back(RunOnce(device.timing, [&] { device.ShowScreen(); }));

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
   const char* t0Text = std::getenv("PIXED_PROBE_T0");
   const int64_t t0 = t0Text != nullptr ? std::strtoll(t0Text, nullptr, 10) : NowNs();
   ProbeDevice device;
-  SetDevice(&device);
+  TerminalConsole terminal;
+  SetDevice(&device, &terminal);
   const int exitCode = ProgramEntry(argc, argv);
   device.CloseScreen();
   TerminalRestore();

@@ -126,9 +126,7 @@ void BM_FullRedraw(benchmark::State& state) {
   for (auto _ : state) {
     RedrawEditorScreen();
     // What the program presents after it.
-    device.Present(screen);
-    screen.dirtyTop = 1;
-    screen.dirtyBottom = 0;
+    PresentScreen();
   }
   state.counters["redraws_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

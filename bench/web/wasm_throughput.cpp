@@ -95,9 +95,7 @@ int main() {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < count; ++i) {
       RedrawEditorScreen();
-      device.Present(screen);
-      screen.dirtyTop = 1;
-      screen.dirtyBottom = 0;
+      PresentScreen();
     }
     const double rate = count / Seconds(start);
     if (rate > bestRedraws) bestRedraws = rate;

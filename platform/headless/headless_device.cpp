@@ -89,16 +89,16 @@ bool HeadlessDevice::OpenScreen(int width, int height, bool palette256, std::str
 
 void HeadlessDevice::CloseScreen() { screenOpen = false; }
 
-void HeadlessDevice::Present(const Framebuffer& fb) {
+void HeadlessDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   ++presents;
-  if (fb.width == openedWidth && fb.height == openedHeight && fb.dirtyTop <= fb.dirtyBottom) {
-    const int top = std::max(fb.dirtyTop, 0);
-    const int bottom = std::min(fb.dirtyBottom, fb.height - 1);
-    const size_t width = static_cast<size_t>(fb.width);
-    if (top <= bottom)
-      std::copy(fb.pixels.begin() + static_cast<std::ptrdiff_t>(top * width),
-                fb.pixels.begin() + static_cast<std::ptrdiff_t>((bottom + 1) * width),
-                presented_.begin() + static_cast<std::ptrdiff_t>(top * width));
+  const size_t width = static_cast<size_t>(fb.width);
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const Span& span = fb.changed[static_cast<size_t>(y)];
+    if (span.left > span.right) continue;
+    const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(span.left);
+    const size_t count = static_cast<size_t>(span.right - span.left + 1);
+    std::copy_n(fb.pixels.begin() + static_cast<std::ptrdiff_t>(first), count,
+                presented_.begin() + static_cast<std::ptrdiff_t>(first));
   }
   if (onPresent) onPresent(fb);
 }
@@ -163,7 +163,7 @@ bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEve
   return NextKey(keys, &pointer);
 }
 
-bool HeadlessDevice::WaitConsoleKey(std::string& keys) { return NextKey(keys, nullptr); }
+bool HeadlessDevice::WaitKey(std::string& keys) { return NextKey(keys, nullptr); }
 
 void HeadlessDevice::Delay(unsigned ms) {
   DropPointers(true);
@@ -171,17 +171,9 @@ void HeadlessDevice::Delay(unsigned ms) {
   delays.push_back(ms);
 }
 
-void HeadlessDevice::ConsoleClear() { text_.Clear(); }
-void HeadlessDevice::ConsoleCursor(int column, int row) { text_.Cursor(column, row); }
-void HeadlessDevice::ConsoleColour(int colour) { text_.Colour(colour); }
-
-void HeadlessDevice::ConsoleWrite(const std::string& text) {
+void HeadlessDevice::Write(const std::string& text) {
   console += text;
-  text_.Write(text);
+  GridConsole::Write(text);
 }
 
 void HeadlessDevice::ErrorWrite(const std::string& text) { errors += text; }
-
-char HeadlessDevice::TextAt(int column, int row) const { return text_.At(column, row); }
-int HeadlessDevice::TextColourAt(int column, int row) const { return text_.ColourAt(column, row); }
-std::string HeadlessDevice::TextRow(int row) const { return text_.Row(row); }

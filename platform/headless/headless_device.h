@@ -1,5 +1,5 @@
 // The test device: the same framebuffer, keys from a script, a virtual
-// clock, and an emulated 80 x 25 text console.
+// clock, and the 80 x 25 grid console.
 #pragma once
 
 #include <cstdint>
@@ -37,41 +37,31 @@ struct ScriptEntry {
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
 
 
-class HeadlessDevice : public Device {
+class HeadlessDevice : public ScreenDevice, public GridConsole {
  public:
-  static constexpr int kTextColumns = TextGrid::kColumns;
-  static constexpr int kTextRows = TextGrid::kRows;
-
   HeadlessDevice();
 
   // Appends key presses and pointer events to the script.
   void AddKeys(const std::string& script);
   void AddPointer(const PointerEvent& event);
 
+  // The screen side.
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
-  void Present(const Framebuffer& fb) override;
+  void Present(const Framebuffer& fb, const ScreenChange& change) override;
   // A pointer event next in the script is dropped (counted in
   // pointersDropped): it came while a key was awaited. One that was to
   // come in a pause throws std::logic_error: the program paused not.
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
-  bool WaitConsoleKey(std::string& keys) override;
   // Pointer events next in the script that come in a pause are dropped.
   void Delay(unsigned ms) override;
-  void ConsoleClear() override;
-  void ConsoleCursor(int column, int row) override;
-  void ConsoleColour(int colour) override;
-  void ConsoleWrite(const std::string& text) override;
+  // The console side, over the grid.
+  bool WaitKey(std::string& keys) override;
+  void Write(const std::string& text) override;
   void ErrorWrite(const std::string& text) override;
 
-  // Text console cell (1-based column and row).
-  char TextAt(int column, int row) const;
-  int TextColourAt(int column, int row) const;
-  // Row of the text console as a string without trailing blanks.
-  std::string TextRow(int row) const;
-
-  // What a window would show: the rows handed to Present, copied as given.
+  // What a window would show: the spans handed to Present, copied as given.
   const std::vector<uint8_t>& Presented() const { return presented_; }
   // The first pixel where the framebuffer differs from what was presented,
   // as "pixel (x, y) is c on the screen but p was presented", or "".
@@ -112,5 +102,4 @@ class HeadlessDevice : public Device {
   void CheckPresented() const;
 
   std::vector<uint8_t> presented_;  // openedWidth x openedHeight
-  TextGrid text_;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/device.h"
+
 void TerminalClear();
 // 1-based; a position off the terminal is ignored.
 void TerminalCursor(int column, int row);
@@ -20,6 +22,17 @@ bool TerminalWaitKey(std::string& keys);
 
 // Puts back the terminal's colours if they were changed (at the program's end).
 void TerminalRestore();
+
+// The terminal as the console side of a device (the window's).
+class TerminalConsole : public TextConsole {
+ public:
+  bool WaitKey(std::string& keys) override { return TerminalWaitKey(keys); }
+  void Clear() override { TerminalClear(); }
+  void Cursor(int column, int row) override { TerminalCursor(column, row); }
+  void Colour(int colour) override { TerminalColour(colour); }
+  void Write(const std::string& text) override { TerminalWrite(text); }
+  void ErrorWrite(const std::string& text) override { TerminalErrorWrite(text); }
+};
 
 // The characters of one key sequence read in raw mode: a single byte, a lone
 // Esc, Esc and a character (Alt chords), or a cursor or function key

@@ -78,11 +78,7 @@ bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
 bool WebDevice::OpenScreen(int width, int height, bool palette256, std::string& /*reason*/) {
   width_ = width;
   height_ = height;
-  for (int n = 0; n < 256; ++n) {
-    const Rgb c = ScreenColour(static_cast<uint8_t>(n), palette256);
-    // ImageData's bytes are R, G, B, A in memory order.
-    lut_[n] = 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.r};
-  }
+  lut_ = MakePixelLut(palette256, PixelOrder::kRgbaBytes);
   pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
   screenOpen_ = true;
   screenOpened_ = true;
@@ -95,16 +91,10 @@ void WebDevice::CloseScreen() {
   web_close_screen();
 }
 
-void WebDevice::Present(const Framebuffer& fb) {
-  if (!screenOpen_ || fb.width != width_ || fb.height != height_) return;
-  const int top = fb.dirtyTop < 0 ? 0 : fb.dirtyTop;
-  const int bottom = fb.dirtyBottom >= height_ ? height_ - 1 : fb.dirtyBottom;
-  if (top > bottom) return;
-  const size_t begin = static_cast<size_t>(top) * width_;
-  const size_t end = static_cast<size_t>(bottom + 1) * width_;
-  const uint8_t* in = fb.pixels.data();
-  for (size_t i = begin; i < end; ++i) pixels_[i] = lut_[in[i]];
-  web_present(pixels_.data(), width_, top, bottom);
+void WebDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
+  if (!screenOpen_) return;
+  ConvertChange(fb, change, lut_, pixels_.data());
+  web_present(pixels_.data(), width_, change.top, change.bottom);
 }
 
 bool WebDevice::NextKey(std::string& keys) {
@@ -120,7 +110,7 @@ bool WebDevice::NextKey(std::string& keys) {
 
 bool WebDevice::WaitScreenKey(std::string& keys) { return NextKey(keys); }
 
-bool WebDevice::WaitConsoleKey(std::string& keys) {
+bool WebDevice::WaitKey(std::string& keys) {
   ShowConsole();
   return NextKey(keys);
 }
@@ -147,8 +137,8 @@ void WebDevice::ShowConsole() {
   colours.reserve(TextGrid::kColumns * TextGrid::kRows);
   for (int row = 1; row <= TextGrid::kRows; ++row) {
     for (int column = 1; column <= TextGrid::kColumns; ++column) {
-      text.push_back(text_.At(column, row));
-      colours.push_back(static_cast<uint8_t>(text_.ColourAt(column, row)));
+      text.push_back(TextAt(column, row));
+      colours.push_back(static_cast<uint8_t>(TextColourAt(column, row)));
     }
   }
   // The text colours are the 16-colour mode's.
@@ -160,12 +150,8 @@ void WebDevice::ShowConsole() {
   web_show_console(text.c_str(), colours.data(), TextGrid::kColumns, TextGrid::kRows, palette);
 }
 
-void WebDevice::ConsoleClear() { text_.Clear(); }
-void WebDevice::ConsoleCursor(int column, int row) { text_.Cursor(column, row); }
-void WebDevice::ConsoleColour(int colour) { text_.Colour(colour); }
-
-void WebDevice::ConsoleWrite(const std::string& text) {
-  text_.Write(text);
+void WebDevice::Write(const std::string& text) {
+  GridConsole::Write(text);
   if (screenOpened_) reports_ += text;
 }
 

@@ -13,25 +13,25 @@
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/keymap.h"
+#include "platform/pixels.h"
 #include "platform/text_grid.h"
 
-class WebDevice : public Device {
+class WebDevice : public ScreenDevice, public GridConsole {
  public:
   WebDevice() = default;
   WebDevice(const WebDevice&) = delete;
   WebDevice& operator=(const WebDevice&) = delete;
 
+  // The screen side.
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
-  // Converts the dirty rows and puts just those on the canvas.
-  void Present(const Framebuffer& fb) override;
+  // Converts what changed and puts its rows on the canvas.
+  void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
-  bool WaitConsoleKey(std::string& keys) override;
   void Delay(unsigned ms) override;
-  void ConsoleClear() override;
-  void ConsoleCursor(int column, int row) override;
-  void ConsoleColour(int colour) override;
-  void ConsoleWrite(const std::string& text) override;
+  // The console side, over the grid, shown in the page's console area.
+  bool WaitKey(std::string& keys) override;
+  void Write(const std::string& text) override;
   void ErrorWrite(const std::string& text) override;
 
   // A key press from the page's keydown handler, which may come while the
@@ -51,13 +51,12 @@ class WebDevice : public Device {
   int height_ = 0;
   bool screenOpen_ = false;
   bool screenOpened_ = false;  // the text screen was left
-  uint32_t lut_[256] = {};
+  PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as canvas pixels (RGBA in memory)
   std::deque<KeyPress> keys_;     // type-ahead
   std::vector<KeyPress> translated_;
   static constexpr double kNoDeadline = -1.0;
   double lastDeadline_ = kNoDeadline;  // of the last pause, in the page's milliseconds
-  TextGrid text_;
   std::string reports_;
 };
 

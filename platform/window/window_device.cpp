@@ -73,7 +73,7 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   scale_ = FittingScale(width, height);
   window_ = SDL_CreateWindow("pixed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
-  lut_ = MakePixelLut(palette256);
+  lut_ = MakePixelLut(palette256, PixelOrder::kArgb);
   pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
   if (window_ == nullptr || !Layout()) {
     reason = SDL_GetError();
@@ -111,50 +111,47 @@ bool WindowDevice::Layout() {
   // Black borders around the screen.
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   layoutNeeded_ = false;
-  pendingTop_ = 0;
-  pendingBottom_ = height_ - 1;
+  pending_ = ScreenChange{0, height_ - 1, 0, width_ - 1};
   updateAll_ = true;
   return true;
 }
 
-void WindowDevice::Present(const Framebuffer& fb) {
-  if (window_ == nullptr || fb.width != width_ || fb.height != height_) return;
-  const int top = std::max(fb.dirtyTop, 0);
-  const int bottom = std::min(fb.dirtyBottom, height_ - 1);
-  if (top > bottom) return;
-  ConvertRows(fb, top, bottom, lut_, pixels_.data());
-  if (pendingTop_ > pendingBottom_) {
-    pendingTop_ = top;
-    pendingBottom_ = bottom;
-  } else {
-    pendingTop_ = std::min(pendingTop_, top);
-    pendingBottom_ = std::max(pendingBottom_, bottom);
+void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
+  if (window_ == nullptr) return;
+  ConvertChange(fb, change, lut_, pixels_.data());
+  if (pending_.top > pending_.bottom) {
+    pending_ = change;
+    return;
   }
+  pending_.top = std::min(pending_.top, change.top);
+  pending_.bottom = std::max(pending_.bottom, change.bottom);
+  pending_.left = std::min(pending_.left, change.left);
+  pending_.right = std::max(pending_.right, change.right);
 }
 
-void WindowDevice::DrawRows(int top, int bottom) {
+void WindowDevice::DrawPending() {
   const int s = viewScale_;
-  // The part of the scaled screen that lies on the surface (all of it,
+  // The part of the scaled columns that lies on the surface (all of it,
   // unless the window is smaller than the screen).
-  const int columns = std::min(width_ * s, surface_->w - viewX_);
+  const int x0 = viewX_ + pending_.left * s;
+  const int columns = std::min((pending_.right - pending_.left + 1) * s, surface_->w - x0);
   if (columns <= 0) return;
-  row_.resize(static_cast<size_t>(width_) * s);
+  row_.resize(static_cast<size_t>(pending_.right - pending_.left + 1) * s);
   const bool native = surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                       surface_->format->format == SDL_PIXELFORMAT_RGB888;
   const int bytes = surface_->format->BytesPerPixel;
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<uint8_t*>(surface_->pixels);
-  for (int y = top; y <= bottom; ++y) {
+  for (int y = pending_.top; y <= pending_.bottom; ++y) {
     const uint32_t* in = &pixels_[static_cast<size_t>(y) * width_];
     uint32_t* out = row_.data();
-    for (int x = 0; x < width_; ++x) {
+    for (int x = pending_.left; x <= pending_.right; ++x) {
       for (int k = 0; k < s; ++k) *out++ = in[x];
     }
     for (int k = 0; k < s; ++k) {
       const int line = viewY_ + y * s + k;
       if (line >= surface_->h) break;
-      uint8_t* dest = base + static_cast<size_t>(line) * surface_->pitch +
-                      static_cast<size_t>(viewX_) * bytes;
+      uint8_t* dest = base + static_cast<size_t>(line) * surface_->pitch + static_cast<size_t>(x0) * bytes;
       if (native) {
         std::memcpy(dest, row_.data(), static_cast<size_t>(columns) * sizeof(uint32_t));
       } else {
@@ -181,17 +178,17 @@ void WindowDevice::ShowScreen() {
     }
     layoutFailed_ = false;
   }
-  if (pendingTop_ <= pendingBottom_) {
-    DrawRows(pendingTop_, pendingBottom_);
+  if (pending_.top <= pending_.bottom) {
+    DrawPending();
     if (!updateAll_) {
-      SDL_Rect rows{viewX_, viewY_ + pendingTop_ * viewScale_, width_ * viewScale_,
-                    (pendingBottom_ - pendingTop_ + 1) * viewScale_};
+      SDL_Rect part{viewX_ + pending_.left * viewScale_, viewY_ + pending_.top * viewScale_,
+                    (pending_.right - pending_.left + 1) * viewScale_,
+                    (pending_.bottom - pending_.top + 1) * viewScale_};
       SDL_Rect clipped;
       const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-      if (SDL_IntersectRect(&rows, &whole, &clipped)) SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+      if (SDL_IntersectRect(&part, &whole, &clipped)) SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
     }
-    pendingTop_ = 1;
-    pendingBottom_ = 0;
+    pending_ = ScreenChange{};
   }
   if (updateAll_) {
     SDL_UpdateWindowSurface(window_);
@@ -281,16 +278,10 @@ void WindowDevice::Delay(unsigned ms) {
   if (Ending()) Terminate(kBreakExitCode);
 }
 
-bool WindowDevice::WaitConsoleKey(std::string& keys) { return TerminalWaitKey(keys); }
-void WindowDevice::ConsoleClear() { TerminalClear(); }
-void WindowDevice::ConsoleCursor(int column, int row) { TerminalCursor(column, row); }
-void WindowDevice::ConsoleColour(int colour) { TerminalColour(colour); }
-void WindowDevice::ConsoleWrite(const std::string& text) { TerminalWrite(text); }
-void WindowDevice::ErrorWrite(const std::string& text) { TerminalErrorWrite(text); }
-
 int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   WindowDevice device;
-  SetDevice(&device);
+  TerminalConsole terminal;
+  SetDevice(&device, &terminal);
   const int exitCode = RunProgram(argc, argv, entry);
   TerminalRestore();
   SetDevice(nullptr);

@@ -1,5 +1,6 @@
-// The real device: the terminal the program was started from, then an SDL
-// window for the graphics screen.
+// The window's screen side: an SDL window for the graphics screen. Its
+// console side is the terminal the program was started from
+// (TerminalConsole, platform/terminal/text_console.h).
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +16,7 @@
 #include "platform/window/event_wait.h"
 #include "platform/window/sdl_keys.h"
 
-class WindowDevice : public Device {
+class WindowDevice : public ScreenDevice {
  public:
   WindowDevice();
   ~WindowDevice() override;
@@ -24,21 +25,15 @@ class WindowDevice : public Device {
 
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
-  // Converts the dirty rows; the window itself is updated when the program
+  // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
-  void Present(const Framebuffer& fb) override;
+  void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
-  bool WaitConsoleKey(std::string& keys) override;
   // Closing the window during a pause ends the program like a break.
   void Delay(unsigned ms) override;
-  void ConsoleClear() override;
-  void ConsoleCursor(int column, int row) override;
-  void ConsoleColour(int colour) override;
-  void ConsoleWrite(const std::string& text) override;
-  void ErrorWrite(const std::string& text) override;
 
-  // Puts the rows converted since the last time on the window, scaled,
-  // and shows just those rows (or everything after a resize or exposure).
+  // Puts the part converted since the last time on the window, scaled, and
+  // shows just that part (or everything after a resize or exposure).
   void ShowScreen();
   // Takes the events that are waiting, without blocking (and without SDL
   // waiting for any: see event_wait.h).
@@ -52,8 +47,8 @@ class WindowDevice : public Device {
   // The window was closed, the program was asked to quit, or the terminal
   // hung up: the program ends at this wait.
   bool Ending() const;
-  // Scales rows top..bottom of pixels_ onto the window's surface.
-  void DrawRows(int top, int bottom);
+  // Scales the pending part of pixels_ onto the window's surface.
+  void DrawPending();
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
@@ -68,8 +63,7 @@ class WindowDevice : public Device {
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
   std::vector<uint32_t> row_;     // one row scaled
-  int pendingTop_ = 1;  // rows converted but not yet drawn on the window
-  int pendingBottom_ = 0;
+  ScreenChange pending_;  // converted but not yet drawn on the window
   bool layoutNeeded_ = false;  // the window was resized
   bool layoutFailed_ = false;  // the window could not be laid out again, as was said
   bool updateAll_ = false;     // the window must be shown whole again
@@ -80,6 +74,6 @@ class WindowDevice : public Device {
   std::vector<KeyPress> translated_;
 };
 
-// Sets up the terminal and window device, runs entry, restores the terminal
+// Sets up the window and the terminal, runs entry, restores the terminal
 // on every way out and returns entry's exit code.
 int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry);
