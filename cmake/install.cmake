@@ -48,15 +48,20 @@ if(TARGET pixconv AND NOT CMAKE_CROSSCOMPILING)
 endif()
 install(FILES ${PIXED_DOCS}/pixed.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The changelog, compressed as Debian keeps it.
+# The changelog and the third-party notices, compressed as Debian keeps
+# documents of more than 4 kB.
 set(PIXED_CHANGELOG ${PIXED_STAGE}/doc/changelog.gz)
-add_custom_command(OUTPUT ${PIXED_CHANGELOG}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PIXED_STAGE}/doc
-  COMMAND ${PIXED_GZIP} -9 -n -c ${PIXED_DOCS}/changelog > ${PIXED_CHANGELOG}
-  DEPENDS ${PIXED_DOCS}/changelog
-  COMMENT "Compressing the changelog" VERBATIM)
+set(PIXED_NOTICES ${PIXED_STAGE}/doc/THIRD_PARTY_NOTICES.md.gz)
+foreach(doc ${PIXED_DOCS}/changelog ${CMAKE_SOURCE_DIR}/THIRD_PARTY_NOTICES.md)
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${PIXED_STAGE}/doc/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PIXED_STAGE}/doc
+    COMMAND ${PIXED_GZIP} -9 -n -c ${doc} > ${PIXED_STAGE}/doc/${name}.gz
+    DEPENDS ${doc}
+    COMMENT "Compressing ${name}" VERBATIM)
+endforeach()
 
-add_custom_target(pixed_docs ALL DEPENDS ${PIXED_MAN_PAGES} ${PIXED_ICONS} ${PIXED_CHANGELOG})
+add_custom_target(pixed_docs ALL DEPENDS ${PIXED_MAN_PAGES} ${PIXED_ICONS} ${PIXED_CHANGELOG} ${PIXED_NOTICES})
 
 install(FILES ${PIXED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PIXED_DOCS}/pixed.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -66,12 +71,13 @@ install(FILES ${PIXED_DOCS}/pixed.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/
 install(FILES ${PIXED_DOCS}/io.github.pixed.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The licence and the third-party notices, in Debian's form, and the fonts'
 # acknowledgement, which travels with the programs that carry them.
-install(FILES ${PIXED_DOCS}/copyright ${PIXED_CHANGELOG} ${CMAKE_SOURCE_DIR}/THIRD_PARTY_NOTICES.md
+install(FILES ${PIXED_DOCS}/copyright ${PIXED_CHANGELOG} ${PIXED_NOTICES}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Checks of the installed files: the manual pages format without a warning,
 # the desktop entry is valid, and an install into a scratch directory holds
-# exactly the files it should.
+# exactly the files it should, every document over 4 kB compressed but the
+# copyright file, which Debian keeps plain.
 find_program(PIXED_GROFF groff)
 if(PIXED_GROFF)
   foreach(page pixed.1 pixconv.1)
@@ -142,7 +148,7 @@ if(TARGET pixed AND TARGET pixconv)
   set(PIXED_INSTALL_LIST
     bin/pixconv bin/pixed
     share/applications/pixed.desktop
-    share/doc/pixed/THIRD_PARTY_NOTICES.md share/doc/pixed/changelog.gz share/doc/pixed/copyright)
+    share/doc/pixed/THIRD_PARTY_NOTICES.md.gz share/doc/pixed/changelog.gz share/doc/pixed/copyright)
   foreach(size ${PIXED_ICON_SIZES})
     if(PIXED_ICONS)
       list(APPEND PIXED_INSTALL_LIST share/icons/hicolor/${size}x${size}/apps/pixed.png)
@@ -161,6 +167,8 @@ if(TARGET pixed AND TARGET pixconv)
       ${CMAKE_COMMAND} --install \"$1\" --prefix \"$dir\" >/dev/null
       got=$(cd \"$dir\" && find . -type f | sed 's|^\\./||' | LC_ALL=C sort | tr '\\n' ' ')
       [ \"$got\" = \"$2 \" ] || { echo \"installed: $got\"; echo \"expected:  $2\"; exit 1; }
+      big=$(find \"$dir/share/doc\" -type f -size +4k ! -name '*.gz' ! -name copyright)
+      [ -z \"$big\" ] || { echo \"documents over 4 kB not compressed: $big\"; exit 1; }
       \"$dir/bin/pixconv\" --version
       \"$dir/bin/pixed\" --version
       gzip -dc \"$dir/share/man/man1/pixed.1.gz\" | grep -q '^.SH EXIT STATUS'"
@@ -182,7 +190,8 @@ keyboard, in a window of 640 x 350 with 16 colours, or 640 x 400 or
 640 x 480 with 256 colours, and keeps them as PIX text files.
 pixconv exports PIX pictures as PNG (scaled, with the editor's grid),
 imports small PNG pictures and shows PIX pictures in a terminal.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package installs under /usr, CPack's own choice for DEB (the source
+# tarball, an archive, keeps the tree at its top).
 # Stripped as Debian strips, by cmake/strip_package.cmake, not by CPack's
 # plain strip, which leaves the compiler's .comment section in.
 set(CPACK_STRIP_FILES OFF)
@@ -199,4 +208,22 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# The source tarball (`cmake --build BUILD --target package_source`, or
+# scripts/package --source): the source tree as git holds it, in a folder
+# pixed-VERSION, without the repository itself and without what .gitignore
+# leaves out (build folders, the browser cases' node_modules, editor
+# leftovers). The patterns are anchored at the source tree, so that a tree
+# unpacked under a folder named build-something packs whole as well.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME pixed-${PROJECT_VERSION})
+# CPack writes the patterns into its configuration file as they are, and
+# reads them back from there: every backslash is doubled.
+string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\\\\\1" PIXED_SOURCE_PATTERN "${CMAKE_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${PIXED_SOURCE_PATTERN}/\\\\.git(/|$)"
+    "^${PIXED_SOURCE_PATTERN}/b/"
+    "^${PIXED_SOURCE_PATTERN}/build[^/]*/"
+    "^${PIXED_SOURCE_PATTERN}/tests/out/"
+    "^${PIXED_SOURCE_PATTERN}/tests/web/node_modules/"
+    "\\\\.swp$")
 include(CPack)
