@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -25,13 +26,14 @@ bool StdoutIsTerminal() {
 bool colourChanged = false;
 
 // Raw mode for as long as it lives: no echo, no line buffering, no signals
-// from the keyboard (Ctrl+C arrives as a byte), no translation of Enter.
-// Signals meanwhile leave the terminal as it was (see EnterRawMode).
+// from the keyboard (Ctrl+C and Ctrl+Z arrive as bytes), no translation of
+// Enter. Signals meanwhile leave the terminal as it was (see EnterRawMode).
 class RawMode {
  public:
   RawMode() {
     struct termios cooked;
     if (tcgetattr(STDIN_FILENO, &cooked) != 0) return;
+    suspend_ = cooked.c_cc[VSUSP];
     struct termios raw = cooked;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
@@ -45,8 +47,15 @@ class RawMode {
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
+  // Whether byte is the terminal's suspend character (Ctrl+Z), which the
+  // terminal itself would have turned into SIGTSTP.
+  bool Suspends(unsigned char byte) const {
+    return active_ && suspend_ != _POSIX_VDISABLE && byte == suspend_;
+  }
+
  private:
   bool active_ = false;
+  cc_t suspend_ = _POSIX_VDISABLE;
 };
 
 // One byte from standard input; false at the end of the input or on an error.
@@ -240,6 +249,14 @@ bool TerminalWaitKey(std::string& keys) {
   for (;;) {
     unsigned char byte;
     if (!ReadByte(byte)) return false;
+    if (raw.Suspends(byte)) {
+      // Stops the foreground job as the key does in any terminal program:
+      // the terminal's mode is put back meanwhile, raw again after fg, and
+      // the menu waits on for its key. Ignored where nobody could continue
+      // it (no job control).
+      kill(0, SIGTSTP);
+      continue;
+    }
     std::string sequence(1, static_cast<char>(byte));
     if (byte == static_cast<unsigned char>(kEsc)) {
       while (!TerminalSequenceComplete(sequence) && sequence.size() < 16 &&

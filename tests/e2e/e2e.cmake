@@ -114,6 +114,9 @@ endfunction()
 # Stopped and continued with fg: a key counts again without Enter or echo.
 pixed_e2e_terminal_signal_case(menu_stop_and_fg_bash bash TSTP)
 pixed_e2e_terminal_signal_case(menu_stop_and_fg_dash dash TSTP)
+# The same, stopped by Ctrl+Z typed into the menu.
+pixed_e2e_terminal_signal_case(menu_ctrl_z_and_fg_bash bash CTRL-Z)
+pixed_e2e_terminal_signal_case(menu_ctrl_z_and_fg_dash dash CTRL-Z)
 # Ended by a signal under a shell that does not put the terminal back.
 pixed_e2e_terminal_signal_case(menu_sigusr1_dash dash USR1)
 pixed_e2e_terminal_signal_case(menu_sigpipe_dash dash PIPE)

@@ -6,6 +6,8 @@
 #   reads a line again), "fg" continues it in raw mode, and a single "x",
 #   without Enter and without echo, is an invalid key: "Error - please
 #   restart!" and exit code 1.
+# SIGNAL "CTRL-Z": the same, stopped by typing Ctrl+Z into the menu (which
+#   the terminal in raw mode delivers as a byte) rather than by kill.
 # Any other SIGNAL: pixed ends as that signal ends a program, and the
 #   terminal's mode is as before even under a shell that does not put it
 #   back itself (dash).
@@ -48,10 +50,11 @@ wait_until 5 raw || fail "the terminal is not in raw mode while the menu waits: 
 pid=$(cat "$work/pid")
 ended() { ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" | cut -c1)" = Z ]; }
 
-if [ "$sig" = TSTP ]; then
-  kill -TSTP "$pid"
+if [ "$sig" = TSTP ] || [ "$sig" = CTRL-Z ]; then
+  if [ "$sig" = TSTP ]; then kill -TSTP "$pid"; else tmux_ send-keys -t e2e C-z; fi
   stopped() { [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ]; }
-  wait_until 5 stopped || fail "pixed did not stop"
+  wait_until 5 stopped || fail "pixed did not stop; the terminal shows:
+$(pane)"
   wait_until 5 prompt_again || fail "$shell did not take the terminal back; the terminal shows:
 $(pane)"
   [ "$(mode)" = "$before" ] || fail "stopped with the terminal left as: $(flags)"
