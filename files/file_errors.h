@@ -17,8 +17,11 @@ struct FileFailure {
 };
 
 // The failure for an errno value: ENOENT 2, ENOTDIR 3, EACCES/EPERM/EROFS 5,
-// ENOSPC/EDQUOT 101; any other errno is its own code (ELOOP 40, EEXIST 17).
+// ENOSPC/EDQUOT 101; any other errno is its code as Linux numbers it
+// (ELOOP 40, EEXIST 17), wherever the program runs.
 FileFailure FailureFromErrno(int error);
+// The number Linux gives the errno value error (the same number on Linux).
+int LinuxErrorNumber(int error);
 // A line of a file to load that holds no number.
 FileFailure NoNumberFailure(int64_t line);
 FileFailure OutOfMemoryFailure();
@@ -26,6 +29,9 @@ FileFailure OutOfMemoryFailure();
 FileFailure NotPlainFileFailure();
 // A symbolic link, to save through, that leads to no file.
 FileFailure DanglingLinkFailure();
+// A typed name that more than one file matches but for the case of its
+// letters.
+FileFailure SeveralFilesMatchFailure();
 
 // "File not found (error 2)".
 std::string FileErrorText(const FileFailure& failure);

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
+#include "files/state_folder.h"
 #include "files/system_calls.h"
 
 namespace {
@@ -91,15 +96,18 @@ int WriteAll(int fd, const char* bytes, size_t size) {
   return 0;
 }
 
-// Everything from the descriptor from to the descriptor to; 0 or the errno.
-int CopyContent(int from, int to) {
+// Everything from the descriptor from to the descriptor to, counted in
+// copied; 0 or the errno.
+int CopyContent(int from, int to, off_t& copied) {
   char chunk[65536];
+  copied = 0;
   for (;;) {
     const ssize_t n = systemCalls.read(from, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return 0;
     if (const int error = WriteAll(to, chunk, static_cast<size_t>(n))) return error;
+    copied += n;
   }
 }
 
@@ -108,24 +116,50 @@ int CopyContent(int from, int to) {
 int CopyInto(const std::string& from, int out) {
   const int in = Open(from, O_RDONLY);
   if (in < 0) return errno;
-  int error = CopyContent(in, out);
+  off_t copied = 0;
+  int error = CopyContent(in, out, copied);
   if (error == 0) error = Sync(out);
   Close(in);
   return error;
 }
 
-// The temporary file's name for the stem, with the process's id and n.
-std::string TempName(const std::string& dir, const std::string& stem, int n, const char* ending) {
-  return Join(dir, "." + stem + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ending);
+// The content of the file backup written into the file target in place (so
+// that every name of it sees it), cut to its length and flushed to the
+// disk; 0 or the errno.
+int RestoreFrom(const std::string& backup, const std::string& target) {
+  const int in = Open(backup, O_RDONLY);
+  if (in < 0) return errno;
+  const int out = Open(target, O_WRONLY | O_NOFOLLOW);
+  if (out < 0) {
+    const int error = errno;
+    Close(in);
+    return error;
+  }
+  off_t copied = 0;
+  int error = CopyContent(in, out, copied);
+  if (error == 0 && systemCalls.ftruncate(out, copied) != 0) error = errno;
+  if (error == 0) error = Sync(out);
+  Close(in);
+  const int closeError = Close(out);
+  return error != 0 ? error : closeError;
 }
 
-// Makes a new temporary file beside the target: its descriptor and its name,
-// or the errno.
-int CreateTemp(const std::string& dir, const std::string& stem, const char* ending, mode_t mode,
+// The name of a temporary file or a backup: the prefix (".NAME." beside the
+// file, "backup-....NAME." in the state folder), the process's id and n.
+std::string TempName(const std::string& dir, const std::string& prefix, int n, const char* ending) {
+  return Join(dir, prefix + std::to_string(getpid()) + "-" + std::to_string(n) + ending);
+}
+
+// The prefix of the temporary files and backups beside the file called base.
+std::string BesidePrefix(const std::string& base) { return "." + TempStem(base) + "."; }
+
+// Makes a new temporary file in dir: its descriptor and its name, or the
+// errno.
+int CreateTemp(const std::string& dir, const std::string& prefix, const char* ending, mode_t mode,
                int& fd, std::string& name) {
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = TempName(dir, stem, static_cast<int>(entropy() % kTempNumbers), ending);
+    name = TempName(dir, prefix, static_cast<int>(entropy() % kTempNumbers), ending);
     fd = Open(name, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd >= 0) return 0;
     if (errno != EEXIST) {
@@ -156,24 +190,75 @@ pid_t TempPid(const std::string& text, const std::string& ending) {
   return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
-// Removes the temporary files of the stem in dir that processes which no
-// longer exist left behind (a save killed half-way). A file whose process is
-// still there, or whose process cannot be told, stays.
-void RemoveLeftovers(const std::string& dir, const std::string& stem) {
+// A file in dir named prefix + "<pid>-<n>" + ending whose process no longer
+// exists (a save killed half-way), and when it was last written.
+struct DeadFile {
+  std::string path;
+  struct timespec written;
+};
+
+// Those files; one whose process is still there, or whose process cannot be
+// told, is not among them.
+std::vector<DeadFile> DeadFiles(const std::string& dir, const std::string& prefix, const char* ending) {
+  std::vector<DeadFile> files;
   DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return;
-  const std::string prefix = "." + stem + ".";
+  if (listing == nullptr) return files;
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const pid_t pid = TempPid(name.substr(prefix.size()), kTempEnding);
+    const pid_t pid = TempPid(name.substr(prefix.size()), ending);
     if (pid == 0 || pid == getpid()) continue;
     if (systemCalls.kill(pid, 0) == 0 || errno != ESRCH) continue;
     const std::string path = Join(dir, name);
     struct stat st {};
-    if (systemCalls.lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) systemCalls.unlink(path.c_str());
+    if (systemCalls.lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back({path, st.st_mtim});
   }
   closedir(listing);
+  return files;
+}
+
+// Removes the temporary files of the prefix in dir that processes which no
+// longer exist left behind.
+void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
+  for (const DeadFile& file : DeadFiles(dir, prefix, kTempEnding)) systemCalls.unlink(file.path.c_str());
+}
+
+// The prefix of the backups in the state folder for the file at target:
+// "backup-", the whole path of its folder (symbolic links resolved) and its
+// name, with "%" written "%25" and "/" written "%2F", then ".". A path too
+// long for a file name is cut short and ends in a checksum of the whole.
+// Empty when the folder cannot be told.
+std::string StatePrefix(const std::string& target) {
+  char* folder = realpath(DirectoryOf(target).c_str(), nullptr);
+  if (folder == nullptr) return {};
+  const std::string path = Join(folder, BaseOf(target));
+  std::free(folder);
+  std::string escaped;
+  for (const char c : path) {
+    if (c == '%')
+      escaped += "%25";
+    else if (c == '/')
+      escaped += "%2F";
+    else
+      escaped += c;
+  }
+  const size_t longest = NAME_MAX - kTempNameExtra - 7;
+  if (escaped.size() > longest) {
+    uint64_t sum = 14695981039346656037ULL;  // 64-bit FNV-1a
+    for (const char c : escaped) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(sum));
+    escaped = escaped.substr(0, longest - 17) + hex;
+  }
+  return "backup-" + escaped + ".";
+}
+
+void SyncFolder(const std::string& dir) {
+  const int dirFd = Open(dir, O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    Sync(dirFd);
+    Close(dirFd);
+  }
 }
 
 // Follows the symbolic links at name, one at a time, as open would: a link
@@ -239,12 +324,51 @@ std::string TempStem(const std::string& base) {
   return base.size() <= longest ? base : base.substr(0, longest);
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& failure) {
-  bytes.clear();
+bool PutBackInterruptedSave(const std::string& name, bool& putBack, FileFailure& failure) {
+  putBack = false;
+  if (!Representable(name)) return true;
+  // The file itself, its links followed: its backups are named after it.
+  char* real = realpath(name.c_str(), nullptr);
+  if (real == nullptr) return true;  // nothing there to put back into
+  const std::string target = real;
+  std::free(real);
+  struct stat st {};
+  if (systemCalls.stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  std::vector<DeadFile> backups = DeadFiles(DirectoryOf(target), BesidePrefix(BaseOf(target)), kBackupEnding);
+  const std::string stateFolder = StateFolderPath();
+  const std::string statePrefix = StatePrefix(target);
+  if (!stateFolder.empty() && !statePrefix.empty()) {
+    for (DeadFile& file : DeadFiles(stateFolder, statePrefix, kBackupEnding)) backups.push_back(std::move(file));
+  }
+  if (backups.empty()) return true;
+  // Only one is ever left by a save; should there be more, the newest.
+  const DeadFile* newest = &backups[0];
+  for (const DeadFile& file : backups) {
+    if (file.written.tv_sec > newest->written.tv_sec ||
+        (file.written.tv_sec == newest->written.tv_sec && file.written.tv_nsec > newest->written.tv_nsec))
+      newest = &file;
+  }
+  if (const int error = RestoreFrom(newest->path, target)) return Fail(failure, error);
+  for (const DeadFile& file : backups) systemCalls.unlink(file.path.c_str());
+  putBack = true;
+  return true;
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) Close(fd_);
+}
+
+bool FileReader::Open(const std::string& name, FileFailure& failure) {
+  if (fd_ >= 0) Close(fd_);
+  fd_ = -1;
+  done_ = 0;
+  error_ = 0;
+  putBack_ = false;
   if (!Representable(name)) return Fail(failure, EINVAL);
+  if (!PutBackInterruptedSave(name, putBack_, failure)) return false;
   // Not blocking, so that opening a pipe cannot hang; only plain files are
   // read below.
-  const int fd = Open(name, O_RDONLY | O_NONBLOCK);
+  const int fd = ::Open(name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     failure = OpenFailure(name, errno);
     return false;
@@ -262,34 +386,59 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
   } else if (st.st_size > kLargestFileToRead) {
     error = EFBIG;
   }
-  // The size is only a hint: a file can grow while it is read, and many a
-  // file of the system says 0 and holds more. The reading stops at the first
-  // chunk that would take the text past the limit.
-  constexpr size_t kLimit = static_cast<size_t>(kLargestFileToRead);
-  try {
-    if (error == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char chunk[65536];
-    while (error == 0) {
-      const ssize_t n = systemCalls.read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = errno;
-        break;
-      }
-      if (n == 0) break;
-      if (static_cast<size_t>(n) > kLimit - bytes.size()) {
-        error = EFBIG;
-        break;
-      }
-      bytes.append(chunk, static_cast<size_t>(n));
+  if (error != 0) {
+    Close(fd);
+    return Fail(failure, error);
+  }
+  fd_ = fd;
+  return true;
+}
+
+void FileReader::Next(std::string& chunk) {
+  chunk.clear();
+  if (fd_ < 0 || error_ != 0) return;
+  constexpr size_t kChunk = 65536;
+  chunk.resize(kChunk);
+  for (;;) {
+    ssize_t n = systemCalls.read(fd_, chunk.data(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = errno;
+      n = 0;
+    } else if (n > kLargestFileToRead - done_) {
+      // The size is only a hint: a file can grow while it is read, and many
+      // a file of the system says 0 and holds more.
+      error_ = EFBIG;
+      n = 0;
     }
+    done_ += n;
+    chunk.resize(static_cast<size_t>(n));
+    return;
+  }
+}
+
+void FileReader::Rewind() {
+  if (fd_ < 0 || error_ != 0) return;
+  if (systemCalls.lseek(fd_, 0, SEEK_SET) != 0) error_ = errno;
+  done_ = 0;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& failure, bool* putBack) {
+  bytes.clear();
+  FileReader reader;
+  const bool opened = reader.Open(name, failure);
+  if (putBack != nullptr) *putBack = reader.putBack();
+  if (!opened) return false;
+  int error = 0;
+  try {
+    std::string chunk;
+    for (reader.Next(chunk); !chunk.empty(); reader.Next(chunk)) bytes += chunk;
+    error = reader.error();
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
   } catch (const std::length_error&) {
     error = ENOMEM;
   }
-  const int closeError = Close(fd);
-  if (error == 0) error = closeError;
   if (error != 0) {
     bytes.clear();
     bytes.shrink_to_fit();
@@ -312,6 +461,7 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
   target_.clear();
   mode_ = mode;
   inPlace_ = false;
+  putBack_ = false;
   if (!Representable(name)) return Fail(failure, EINVAL);
   struct stat st {};
   if (mode == SaveMode::NoReplace) {
@@ -338,31 +488,25 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
   }
 
   const std::string dir = DirectoryOf(target_);
-  const std::string stem = TempStem(BaseOf(target_));
-  RemoveLeftovers(dir, stem);
+  const std::string prefix = BesidePrefix(BaseOf(target_));
+  RemoveLeftovers(dir, prefix);
+  if (replacing && !PutBackInterruptedSave(target_, putBack_, failure)) return false;
 
-  if (inPlace_) {
-    // The file itself is written; first its old content goes to a backup.
-    fd_ = Open(target_, O_WRONLY | O_NOFOLLOW);
-    if (fd_ < 0) return Fail(failure, errno);
-    int backup = -1;
-    int error = CreateTemp(dir, stem, kBackupEnding, 0600, backup, temp_);
-    if (error != 0) {
-      Abandon();
-      return Fail(failure, error == ENOENT ? ENOTDIR : error);
-    }
-    error = CopyInto(target_, backup);
-    const int closeError = Close(backup);
-    if (error == 0) error = closeError;
-    if (error != 0) {
-      Abandon();
-      return Fail(failure, error);
-    }
-    return true;
-  }
+  if (inPlace_) return BeginInPlace(dir, prefix, failure);
 
-  if (const int error = CreateTemp(dir, stem, kTempEnding, bits, fd_, temp_))
+  if (const int error = CreateTemp(dir, prefix, kTempEnding, bits, fd_, temp_)) {
+    if (replacing && (error == EACCES || error == EPERM)) {
+      // The folder takes no new file, but the file itself may be written:
+      // in place, with the backup in the state folder.
+      const std::string stateFolder = StateFolder();
+      const std::string statePrefix = StatePrefix(target_);
+      if (stateFolder.empty() || statePrefix.empty()) return Fail(failure, error);
+      RemoveLeftovers(stateFolder, statePrefix);
+      inPlace_ = true;
+      return BeginInPlace(stateFolder, statePrefix, failure);
+    }
     return Fail(failure, error == ENOENT ? ENOTDIR : error);
+  }
   if (replacing) {
     // The owner and the group of the file replaced, where the saver may set
     // them (root, or a member of the file's group); otherwise the saver's.
@@ -376,6 +520,32 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
       return Fail(failure, error);
     }
   }
+  return true;
+}
+
+bool SafeWrite::BeginInPlace(const std::string& backupFolder, const std::string& backupPrefix,
+                             FileFailure& failure) {
+  // The file itself is written; first its old content goes to a backup,
+  // under a temporary name until the whole of it is on the disk.
+  fd_ = Open(target_, O_WRONLY | O_NOFOLLOW);
+  if (fd_ < 0) return Fail(failure, errno);
+  int backup = -1;
+  int error = CreateTemp(backupFolder, backupPrefix, kTempEnding, 0600, backup, temp_);
+  if (error != 0) {
+    Abandon();
+    return Fail(failure, error == ENOENT ? ENOTDIR : error);
+  }
+  error = CopyInto(target_, backup);
+  const int closeError = Close(backup);
+  if (error == 0) error = closeError;
+  const std::string whole = temp_.substr(0, temp_.size() - (sizeof kTempEnding - 1)) + kBackupEnding;
+  if (error == 0 && systemCalls.rename(temp_.c_str(), whole.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Abandon();
+    return Fail(failure, error);
+  }
+  temp_ = whole;
+  SyncFolder(backupFolder);
   return true;
 }
 
@@ -402,11 +572,7 @@ bool SafeWrite::CommitByRename(const std::string& bytes, FileFailure& failure) {
   temp_.clear();
   // The new name on the disk too; a directory that cannot be synced is no
   // reason to report a failure, the file itself is safe.
-  const int dirFd = Open(DirectoryOf(target_), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    Sync(dirFd);
-    Close(dirFd);
-  }
+  SyncFolder(DirectoryOf(target_));
   return true;
 }
 
@@ -419,14 +585,8 @@ bool SafeWrite::CommitInPlace(const std::string& bytes, FileFailure& failure) {
   if (error == 0) error = closeError;
   if (error != 0) {
     // The old content back from the backup; if even that fails, the backup
-    // stays beside the file, the one good copy.
-    const int restored = Open(target_, O_WRONLY | O_TRUNC | O_NOFOLLOW);
-    int restoreError = restored < 0 ? errno : CopyInto(temp_, restored);
-    if (restored >= 0) {
-      const int closeRestored = Close(restored);
-      if (restoreError == 0) restoreError = closeRestored;
-    }
-    if (restoreError != 0) temp_.clear();
+    // stays, the one good copy, and the next load or save puts it back.
+    if (RestoreFrom(temp_, target_) != 0) temp_.clear();
     Abandon();
     return Fail(failure, error);
   }

@@ -11,8 +11,10 @@
 #include "core/editor_state.h"
 #include "files/file_io.h"
 #include "files/file_panel.h"
+#include "files/name_lookup.h"
 #include "files/pix_file.h"
 #include "files/pix_format.h"
+#include "files/shown_name.h"
 #include "platform/device.h"
 #include "platform/drawing.h"
 #include "platform/storage.h"
@@ -23,13 +25,29 @@ namespace {
 
 const char* const kBlankName = "        ";
 
-// Reads the file called name whole into a new pixFile and checks every value
-// in it, before anything is drawn.
+void TellPutBack(const std::string& path) {
+  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) +
+                             " was put back from the backup of an interrupted save\n");
+}
+
+// Opens the file called name as a new pixFile, read as a stream, and checks
+// every value in it, before anything is drawn; then it is read again from
+// the start as it is painted.
 bool OpenPicture(const std::string& name, FileFailure& failure) {
   try {
+    auto reader = std::make_shared<FileReader>();
+    const bool opened = reader->Open(name, failure);
+    if (reader->putBack()) TellPutBack(name);
+    if (!opened) return false;
     auto file = std::make_shared<PixFile>();
-    if (!ReadWholeFile(name, file->bytes, failure)) return false;
-    if (!ReadPixPicture(*file, nullptr)) {
+    file->more = [reader](std::string& next) { reader->Next(next); };
+    const bool numbers = ReadPixPicture(*file, nullptr);
+    reader->Rewind();
+    if (reader->error() != 0) {
+      failure = FailureFromErrno(reader->error());
+      return false;
+    }
+    if (!numbers) {
       failure = NoNumberFailure(file->errorLine);
       return false;
     }
@@ -86,7 +104,9 @@ void WritePicture() {
 // temporary file.
 bool StorePicture(const std::string& name, FileFailure& failure) {
   SafeWrite save;
-  if (!save.Begin(name, SaveMode::Replace, failure)) return false;
+  const bool begun = save.Begin(name, SaveMode::Replace, failure);
+  if (save.putBack()) TellPutBack(name);
+  if (!begun) return false;
   try {
     editor.pixFile = std::make_shared<PixFile>();
     WritePicture();
@@ -144,7 +164,7 @@ void LoadStartPicture(const std::string& path) {
     editor.pixFile.reset();
     return;
   }
-  CurrentConsole().ErrorWrite("pixed: " + path + ": " + FileErrorText(failure) + "\n");
+  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) + ": " + FileErrorText(failure) + "\n");
   RedrawEditorScreen();
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);
@@ -159,7 +179,8 @@ void LoadPicture() {
   std::string name;
   if (EnterFileName(LoadPanel, name)) {
     FileFailure failure;
-    if (OpenPicture(editor.pictureFolder + name, failure)) {
+    std::string path;
+    if (FindNamedFile(editor.pictureFolder, name, path, failure) && OpenPicture(path, failure)) {
       PaintPicture();
     } else {
       ShowFileError(LoadPanel, failure);
@@ -175,7 +196,9 @@ void SavePicture() {
   std::string name;
   if (EnterFileName(SavePanel, name)) {
     FileFailure failure;
-    if (!StorePicture(editor.pictureFolder + name, failure)) ShowFileError(SavePanel, failure);
+    std::string path;
+    if (!FindNamedFile(editor.pictureFolder, name, path, failure) || !StorePicture(path, failure))
+      ShowFileError(SavePanel, failure);
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();

@@ -1,25 +1,36 @@
 #include "files/pix_format.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
 constexpr unsigned char kCR = 13, kLF = 10, kEndMark = 26;
 
-bool AtEnd(const PixFile& file) {
-  return file.pos >= file.bytes.size() ||
-         static_cast<unsigned char>(file.bytes[file.pos]) == kEndMark;
+// The byte at pos, with the next part of a stream read in when every byte
+// so far has been passed; -1 at the end of the text.
+int Peek(PixFile& file) {
+  if (file.pos >= file.bytes.size()) {
+    if (!file.more) return -1;
+    file.more(file.bytes);
+    file.pos = 0;
+    if (file.bytes.empty()) return -1;
+  }
+  return static_cast<unsigned char>(file.bytes[file.pos]);
 }
 
-unsigned char Byte(const PixFile& file) { return static_cast<unsigned char>(file.bytes[file.pos]); }
+bool AtEnd(PixFile& file) {
+  const int b = Peek(file);
+  return b < 0 || b == kEndMark;
+}
 
 // Takes one byte; a CR, a LF, or a CR followed by a LF ends a line. True when
 // a line ended.
 bool Take(PixFile& file) {
-  const unsigned char b = Byte(file);
+  const int b = Peek(file);
   ++file.pos;
   if (b == kCR) {
-    if (file.pos < file.bytes.size() && Byte(file) == kLF) ++file.pos;
+    if (Peek(file) == kLF) ++file.pos;
     ++file.line;
     return true;
   }
@@ -37,29 +48,43 @@ int HexDigit(char ch) {
   return -1;
 }
 
-// A whole word as a number: optional sign, then decimal digits or "$" and
+// A word read as a number, a byte at a time, so that a word of any length
+// takes no memory: an optional sign, then decimal digits or "$" and
 // hexadecimal digits, within the signed 32-bit range.
-bool ParseNumber(const std::string& word, int32_t& value) {
-  size_t i = 0;
+struct NumberWord {
+  size_t length = 0;
   bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  int base = 10;
-  if (i < word.size() && word[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == word.size()) return false;
-  const int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  bool hasSign = false;
+  bool hex = false;
+  bool digits = false;
+  bool bad = false;
   int64_t magnitude = 0;
-  for (; i < word.size(); ++i) {
-    const int digit = base == 16 ? HexDigit(word[i]) : (word[i] >= '0' && word[i] <= '9' ? word[i] - '0' : -1);
-    if (digit < 0) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return false;
+
+  void Add(char ch) {
+    const size_t at = length++;
+    if (bad) return;
+    if (at == 0 && (ch == '+' || ch == '-')) {
+      hasSign = true;
+      negative = ch == '-';
+      return;
+    }
+    if (ch == '$' && !hex && at == (hasSign ? 1u : 0u)) {
+      hex = true;
+      return;
+    }
+    const int digit = hex ? HexDigit(ch) : (ch >= '0' && ch <= '9' ? ch - '0' : -1);
+    if (digit < 0) {
+      bad = true;
+      return;
+    }
+    digits = true;
+    magnitude = magnitude * (hex ? 16 : 10) + digit;
+    if (magnitude > (negative ? 2147483648LL : 2147483647LL)) bad = true;
   }
-  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
+  // An empty word is no number either, but no error.
+  bool Valid() const { return digits && !bad; }
+  int32_t Value() const { return static_cast<int32_t>(negative ? -magnitude : magnitude); }
+};
 
 }  // namespace
 
@@ -69,14 +94,18 @@ void WritePixValue(PixFile& file, int32_t value) {
 }
 
 int32_t ReadPixValue(PixFile& file) {
-  while (!AtEnd(file) && Byte(file) <= 32) Take(file);
-  const size_t start = file.pos;
+  while (!AtEnd(file) && Peek(file) <= 32) Take(file);
   const int64_t line = file.line;
-  while (file.pos < file.bytes.size() && Byte(file) > 32) ++file.pos;
+  NumberWord word;
+  for (int b = Peek(file); b > 32; b = Peek(file)) {
+    word.Add(static_cast<char>(b));
+    ++file.pos;
+  }
   int32_t value = 0;
-  if (file.pos > start && !ParseNumber(file.bytes.substr(start, file.pos - start), value)) {
-    value = 0;
-    if (file.error == 0) {
+  if (word.length > 0) {
+    if (word.Valid()) {
+      value = word.Value();
+    } else if (file.error == 0) {
       file.error = kPixNoNumber;
       file.errorLine = line;
     }
@@ -87,9 +116,10 @@ int32_t ReadPixValue(PixFile& file) {
   return value;
 }
 
-bool PixAtEnd(const PixFile& file) { return AtEnd(file); }
+bool PixAtEnd(PixFile& file) { return AtEnd(file); }
 
 void RewindPix(PixFile& file) {
+  if (file.more) file.bytes.clear();
   file.pos = 0;
   file.line = 1;
   file.error = 0;

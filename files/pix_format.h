@@ -22,10 +22,12 @@ void WritePixValue(PixFile& file, int32_t value);
 // (the first such line is kept in file.errorLine).
 int32_t ReadPixValue(PixFile& file);
 
-// True when nothing is left to read, or the next byte is 26.
-bool PixAtEnd(const PixFile& file);
+// True when nothing is left to read, or the next byte is 26 (a stream reads
+// its next part to tell).
+bool PixAtEnd(PixFile& file);
 
-// Back to the start of the text, with no error.
+// Back to the start of the text, with no error; a stream must be put back
+// to the start of its file too.
 void RewindPix(PixFile& file);
 
 // The low 8 bits of a size and the low 16 bits of a colour, signed.

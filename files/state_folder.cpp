@@ -45,7 +45,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 
 }  // namespace
 
-std::string StateFolder() {
+std::string StateFolderPath() {
   std::string base = AbsoluteFromEnvironment("XDG_STATE_HOME");
   if (base.empty()) {
     const std::string home = HomeFolder();
@@ -56,6 +56,10 @@ std::string StateFolder() {
     base = (home == "/" ? "" : home) + "/.local/state";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  const std::string folder = (base == "/" ? "" : base) + "/pixed";
-  return MakeFolders(folder, 0700) ? folder : std::string();
+  return (base == "/" ? "" : base) + "/pixed";
+}
+
+std::string StateFolder() {
+  const std::string folder = StateFolderPath();
+  return !folder.empty() && MakeFolders(folder, 0700) ? folder : std::string();
 }

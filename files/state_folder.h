@@ -12,3 +12,6 @@
 // it cannot be made (no home, a file in the way, no permission); errno then
 // tells why.
 std::string StateFolder();
+// The same path, without making anything: for a look at what is there.
+// Empty when there is no home to put it in.
+std::string StateFolderPath();

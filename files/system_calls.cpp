@@ -23,6 +23,7 @@ int RenameNoReplace(const char* from, const char* to) {
 constexpr SystemCalls kReal = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
     ::read,
+    ::lseek,
     ::write,
     ::fsync,
     ::ftruncate,

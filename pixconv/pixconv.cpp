@@ -9,6 +9,7 @@
 #include "files/file_io.h"
 #include "files/pix_file.h"
 #include "files/pix_format.h"
+#include "files/shown_name.h"
 #include "pixconv/convert.h"
 #include "pixconv/png_codec.h"
 
@@ -101,66 +102,6 @@ struct Options {
   std::vector<std::string> files;
 };
 
-// A name or a word of the command line as it is printed: a control
-// character, which a terminal would take as a command, is written as an
-// escape, as `ls -b` writes it (\n, \t, \033 ...), and so is a backslash
-// (\\) and any byte that is not part of valid UTF-8 (\377). Printable
-// UTF-8 stays as it is.
-std::string Shown(const std::string& name) {
-  static const char kLetters[] = "abtnvfr";  // escapes of bytes 7 to 13
-  std::string text;
-  const auto octal = [&text](unsigned char byte) {
-    text += '\\';
-    text += static_cast<char>('0' + (byte >> 6));
-    text += static_cast<char>('0' + ((byte >> 3) & 7));
-    text += static_cast<char>('0' + (byte & 7));
-  };
-  const auto at = [&name](size_t i) { return i < name.size() ? static_cast<unsigned char>(name[i]) : 0; };
-  for (size_t i = 0; i < name.size();) {
-    const unsigned char byte = at(i);
-    if (byte == '\\') {
-      text += "\\\\";
-      ++i;
-    } else if (byte >= 7 && byte <= 13) {
-      text += '\\';
-      text += kLetters[byte - 7];
-      ++i;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      octal(byte);
-      ++i;
-    } else if (byte < 0x80) {
-      text += static_cast<char>(byte);
-      ++i;
-    } else {
-      // The length of a valid UTF-8 sequence here, or 0; the second byte's
-      // range rules out overlong forms, surrogates and code points past
-      // U+10FFFF.
-      size_t length = 0;
-      unsigned char low = 0x80, high = 0xBF;
-      if (byte >= 0xC2 && byte <= 0xDF) length = 2;
-      if (byte >= 0xE0 && byte <= 0xEF) length = 3;
-      if (byte >= 0xF0 && byte <= 0xF4) length = 4;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-      bool valid = length > 0 && at(i + 1) >= low && at(i + 1) <= high;
-      for (size_t k = 2; k < length; ++k) valid = valid && at(i + k) >= 0x80 && at(i + k) <= 0xBF;
-      // U+0080 to U+009F are control characters too.
-      const bool control = byte == 0xC2 && at(i + 1) <= 0x9F;
-      if (!valid || control) {
-        const size_t count = valid ? length : 1;
-        for (size_t k = 0; k < count; ++k) octal(at(i + k));
-        i += count;
-      } else {
-        text.append(name, i, length);
-        i += length;
-      }
-    }
-  }
-  return text;
-}
-
 bool TakesValue(const std::string& option) {
   return option == "palette" || option == "scale" || option == "transparent";
 }
@@ -205,7 +146,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
       continue;
     }
     if (word.compare(0, 2, "--") != 0) {
-      code = Usage(err, command, "unknown option " + Shown(word));
+      code = Usage(err, command, "unknown option " + ShownName(word));
       return false;
     }
     std::string name = word.substr(2);
@@ -217,7 +158,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
       hasValue = true;
     }
     if (command.options.count(name) == 0) {
-      code = Usage(err, command, "unknown option --" + Shown(name));
+      code = Usage(err, command, "unknown option --" + ShownName(name));
       return false;
     }
     if (TakesValue(name)) {
@@ -237,21 +178,21 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
     if (name == "grid") options.grid = true;
     if (name == "palette") {
       if (!ParsePaletteName(value, options.palette)) {
-        code = Usage(err, command, "--palette is ega or vga, not '" + Shown(value) + "'");
+        code = Usage(err, command, "--palette is ega or vga, not '" + ShownName(value) + "'");
         return false;
       }
       options.paletteGiven = true;
     }
     if (name == "scale") {
       if (!ParseNumber(value, 1, kMaxScale, options.scale)) {
-        code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + Shown(value) + "'");
+        code = Usage(err, command, "--scale is a whole number from 1 to 64, not '" + ShownName(value) + "'");
         return false;
       }
       options.scaleGiven = true;
     }
     if (name == "transparent" && !ParseNumber(value, 0, 255, options.transparent)) {
       code = Usage(err, command,
-                   "--transparent is a colour number from 0 to 255, not '" + Shown(value) + "'");
+                   "--transparent is a colour number from 0 to 255, not '" + ShownName(value) + "'");
       return false;
     }
   }
@@ -262,7 +203,7 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
     return false;
   }
   if (options.files.size() > wanted) {
-    code = Usage(err, command, "too many file names: '" + Shown(options.files[wanted]) + "'");
+    code = Usage(err, command, "too many file names: '" + ShownName(options.files[wanted]) + "'");
     return false;
   }
   return true;
@@ -279,11 +220,11 @@ bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
   PixFile file;
   FileFailure failure;
   if (!ReadWholeFile(name, file.bytes, failure)) {
-    BadInput(err, "cannot read " + Shown(name) + ": " + failure.what);
+    BadInput(err, "cannot read " + ShownName(name) + ": " + failure.what);
     return false;
   }
   if (!ReadPixPicture(file, &picture)) {
-    BadInput(err, Shown(name) + ": " + NoNumberFailure(file.errorLine).what);
+    BadInput(err, ShownName(name) + ": " + NoNumberFailure(file.errorLine).what);
     return false;
   }
   return true;
@@ -299,9 +240,9 @@ bool StoreFile(const std::string& name, const std::string& bytes, bool force, st
   if (!save.Begin(name, force ? SaveMode::Replace : SaveMode::NoReplace, failure) ||
       !save.Commit(bytes, failure)) {
     if (!force && failure.code == EEXIST)
-      BadInput(err, Shown(name) + " exists; add --force to replace it");
+      BadInput(err, ShownName(name) + " exists; add --force to replace it");
     else
-      BadInput(err, "cannot write " + Shown(name) + ": " + failure.what);
+      BadInput(err, "cannot write " + ShownName(name) + ": " + failure.what);
     return false;
   }
   return true;
@@ -315,10 +256,10 @@ void NoteDifferences(const std::string& name, const PixPicture& picture, const s
                      PaletteKind kind, std::ostream& err) {
   const size_t held = picture.cells.size();
   if (held < cells.size())
-    err << "pixconv: note: " << Shown(name) << " holds " << held << " of " << cells.size()
+    err << "pixconv: note: " << ShownName(name) << " holds " << held << " of " << cells.size()
         << " cells; the missing cells are black\n";
   if (held > cells.size())
-    err << "pixconv: note: " << Shown(name) << " holds " << held - cells.size()
+    err << "pixconv: note: " << ShownName(name) << " holds " << held - cells.size()
         << " values after its last cell; they are left out\n";
   const int top = kind == PaletteKind::Ega ? 15 : 255;
   int outside = 0;
@@ -336,7 +277,7 @@ int Export(const Options& options, std::ostream& out, std::ostream& err, bool ou
   if (!LoadPix(source, picture, err)) return kPixconvBadInput;
   const std::vector<int16_t> cells = PictureCells(picture);
   if (cells.empty())
-    return BadInput(err, Shown(source) + " has no cells to export (width " + std::to_string(picture.width) +
+    return BadInput(err, ShownName(source) + " has no cells to export (width " + std::to_string(picture.width) +
                              ", height " + std::to_string(picture.height) + ")");
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
   const int scale = options.scaleGiven ? options.scale : options.grid ? kGridScale : 1;
@@ -346,7 +287,7 @@ int Export(const Options& options, std::ostream& out, std::ostream& err, bool ou
       options.transparent < 0 ? -1 : ScreenIndex(static_cast<int16_t>(options.transparent), kind);
   if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error,
                         transparent))
-    return BadInput(err, Shown(target) + ": " + error);
+    return BadInput(err, ShownName(target) + ": " + error);
   if (target == "-") {
     // Standard output: the PNG alone (main reports a write that fails).
     if (outIsTerminal)
@@ -357,7 +298,7 @@ int Export(const Options& options, std::ostream& out, std::ostream& err, bool ou
   }
   if (!StoreFile(target, png, options.force, err)) return kPixconvBadInput;
   NoteDifferences(source, picture, cells, kind, err);
-  out << "wrote " << Shown(target) << ": " << Size(picture.width, picture.height) << " cells, " << PaletteName(kind)
+  out << "wrote " << ShownName(target) << ": " << Size(picture.width, picture.height) << " cells, " << PaletteName(kind)
       << " palette, " << Size(raster.width, raster.height) << " pixels\n";
   return kPixconvOk;
 }
@@ -367,25 +308,25 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string& target = options.files[1];
   std::string bytes;
   FileFailure failure;
-  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + Shown(source) + ": " + failure.what);
+  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + ShownName(source) + ": " + failure.what);
   int width = 0, height = 0;
   std::string error;
-  if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, Shown(source) + ": " + error);
+  if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, ShownName(source) + ": " + error);
   if (width > kPixSide || height > kPixSide)
-    return BadInput(err, Shown(source) + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
+    return BadInput(err, ShownName(source) + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
                              Size(kPixSide, kPixSide) + " cells");
   if ((width > kEditorSide || height > kEditorSide) && !options.force)
-    return BadInput(err, Shown(source) + " is " + Size(width, height) + " pixels, larger than the editor's " +
+    return BadInput(err, ShownName(source) + " is " + Size(width, height) + " pixels, larger than the editor's " +
                              Size(kEditorSide, kEditorSide) + "; add --force to import it all the same");
   PngImage image;
-  if (!DecodePng(bytes, image, error)) return BadInput(err, Shown(source) + ": " + error);
+  if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
   bytes.clear();
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image);
   const ImportResult result = ImportPicture(image, kind);
   PixFile file;
   WritePixPicture(file, result.picture);
   if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;
-  out << "wrote " << Shown(target) << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
+  out << "wrote " << ShownName(target) << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
   const size_t pixels = image.pixels.size();
   if (result.inexact == 0)
     out << "every pixel exact\n";
@@ -411,7 +352,7 @@ int Show(const Options& options, std::ostream& out, std::ostream& err) {
   if (!LoadPix(source, picture, err)) return kPixconvBadInput;
   const std::vector<int16_t> cells = PictureCells(picture);
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultExportPalette(cells);
-  std::string text = Shown(source) + ": " + Size(picture.width, picture.height) + " cells";
+  std::string text = ShownName(source) + ": " + Size(picture.width, picture.height) + " cells";
   if (cells.empty()) {
     out << text << ", nothing to draw\n";
     return kPixconvOk;
@@ -464,7 +405,7 @@ int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ost
       if (command.name == std::string("import")) return Import(options, out, err);
       return Show(options, out, err);
     }
-    err << "pixconv: unknown command '" << Shown(args[0]) << "'\nTry 'pixconv --help'.\n";
+    err << "pixconv: unknown command '" << ShownName(args[0]) << "'\nTry 'pixconv --help'.\n";
     return kPixconvUsage;
   } catch (const std::bad_alloc&) {
     err << "pixconv: not enough memory\n";

@@ -468,12 +468,15 @@ TEST_P(HardLinkedFile, IsWrittenInPlaceAndNothingIsLost) {
 }
 
 // The calls, in order: open the file for writing (open 1); create the backup
-// (create 1); open the file to copy it (open 2), read it (read 1, 2), write
-// and flush the backup (write 1, fsync 1), close the copy's file (close 1)
-// and the backup (close 2); write the new content (write 2 and on), cut the
-// file to its length (ftruncate 1), flush and close it (fsync 2, close 3);
-// remove the backup (unlink 1). A failed write into the file brings the old
-// content back from the backup: open 3 and 4, read, write, fsync, close.
+// under a temporary name (create 1); open the file to copy it (open 2), read
+// it (read 1, 2), write and flush the backup (write 1, fsync 1), close the
+// copy's file (close 1) and the backup (close 2); name the backup .bak
+// (rename 1) and flush its folder (open 3, fsync 2, close 3); write the new
+// content (write 2 and on), cut the file to its length (ftruncate 1), flush
+// and close it (fsync 3, close 4); remove the backup (unlink 1). A failed
+// write into the file brings the old content back from the backup: open 4
+// (the backup) and 5 (the file), read, write, ftruncate, fsync, close 5
+// and 6.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HardLinkedFile,
     testing::Values(
@@ -485,19 +488,20 @@ INSTANTIATE_TEST_SUITE_P(
         HardLinkCase{"WritingTheBackup", {{Call::Write, 0, ENOSPC}}, FailureFromErrno(ENOSPC)},
         HardLinkCase{"FlushingTheBackup", {{Call::Sync, 0, EIO}}, FailureFromErrno(EIO)},
         HardLinkCase{"ClosingTheBackup", {{Call::Close, 1, EDQUOT}}, FailureFromErrno(EDQUOT)},
+        HardLinkCase{"NamingTheBackup", {{Call::Rename, 0, EIO}}, FailureFromErrno(EIO)},
         HardLinkCase{"WritingTheFile", {{Call::Write, 1, ENOSPC}}, FailureFromErrno(ENOSPC)},
         HardLinkCase{"CuttingTheFile", {{Call::Truncate, 0, EIO}}, FailureFromErrno(EIO)},
-        HardLinkCase{"FlushingTheFile", {{Call::Sync, 1, EIO}}, FailureFromErrno(EIO)},
-        HardLinkCase{"ClosingTheFile", {{Call::Close, 2, ENOSPC}}, FailureFromErrno(ENOSPC)},
+        HardLinkCase{"FlushingTheFile", {{Call::Sync, 2, EIO}}, FailureFromErrno(EIO)},
+        HardLinkCase{"ClosingTheFile", {{Call::Close, 3, ENOSPC}}, FailureFromErrno(ENOSPC)},
         // The save is done; the old picture stays beside it.
         HardLinkCase{"RemovingTheBackup", {{Call::Unlink, 0, EBUSY}}, kGoesThrough, true},
         // The file cannot be written, and the old content cannot be put back
         // either: the backup stays.
-        HardLinkCase{"WritingTheFileAndRestoringIt", {{Call::Write, 1, ENOSPC}, {Call::Open, 2, EIO}},
+        HardLinkCase{"WritingTheFileAndRestoringIt", {{Call::Write, 1, ENOSPC}, {Call::Open, 4, EIO}},
                      FailureFromErrno(ENOSPC), true},
         HardLinkCase{"WritingTheFileAndRestoringItsContent", {{Call::Write, 1, ENOSPC}, {Call::Read, 2, EIO}},
                      FailureFromErrno(ENOSPC), true},
-        HardLinkCase{"WritingTheFileAndClosingItRestored", {{Call::Write, 1, ENOSPC}, {Call::Close, 4, EIO}},
+        HardLinkCase{"WritingTheFileAndClosingItRestored", {{Call::Write, 1, ENOSPC}, {Call::Close, 5, EIO}},
                      FailureFromErrno(ENOSPC), true}),
     [](const testing::TestParamInfo<HardLinkCase>& p) { return std::string(p.param.name); });
 
@@ -542,7 +546,8 @@ TEST(Leftovers, ASaveRemovesThoseOfItsNameWhoseProcessIsGone) {
       {".OLD.PIX." + live + "-13.tmp", true},    // its process still runs
       {".OLD.PIX." + own + "-14.tmp", true},     // this process's own
       {".OTHER.PIX." + dead + "-15.tmp", true},  // another name's
-      {".OLD.PIX." + dead + "-16.bak", true},    // a backup: maybe the one good copy
+      {".OLD.PIX." + dead + "-16.bak", false},   // a backup: put back first, then removed
+      {".OLD.PIX." + live + "-21.bak", true},    // a save under way elsewhere
       {".OLD.PIX." + dead + "-x.tmp", true},
       {".OLD.PIX." + dead + "-17.tmp~", true},
       {".OLD.PIX.-18.tmp", true},
@@ -555,6 +560,7 @@ TEST(Leftovers, ASaveRemovesThoseOfItsNameWhoseProcessIsGone) {
   for (const auto& [name, stays] : leftovers) EXPECT_EQ(fs::exists(dir / name), stays) << name;
   EXPECT_TRUE(fs::is_directory(dir / (".OLD.PIX." + dead + "-20.tmp")));
   EXPECT_EQ(Bytes(dir / "OLD.PIX"), "new");
+  EXPECT_TRUE(fs::exists(dir / (".OLD.PIX." + live + "-21.bak")));
 
   // A long name's temporary files carry the shortened name.
   ASSERT_TRUE(Save((dir / longName).string(), "new", failure)) << FileErrorText(failure);

@@ -351,10 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{"SaveOverADirectory", true, "D.PIX",
                   [](const fs::path& d) { fs::create_directory(d / "D.PIX"); }, 21,
                   "Name is a directory"},
-        LayerCase{"SaveRefused", true, "OLD.PIX", Arm(Call::Create, EACCES), 5, "Access denied"},
+        // A new file where the folder takes none (an existing one is
+        // written in place then).
+        LayerCase{"SaveRefused", true, "NEW.PIX", Arm(Call::Create, EACCES), 5, "Access denied"},
         LayerCase{"SaveReadOnlyFilesystem", true, "OLD.PIX", Arm(Call::Create, EROFS), 5,
                   "Access denied"},
-        LayerCase{"SaveReadOnlyDirectory", true, "OLD.PIX", ReadOnly("."), 5, "Access denied",
+        LayerCase{"SaveReadOnlyDirectory", true, "NEW.PIX", ReadOnly("."), 5, "Access denied",
                   true},
         LayerCase{"SaveReadOnlyFile", true, "OLD.PIX", ReadOnly("OLD.PIX"), 5, "Access denied",
                   true},
@@ -518,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
                   FailureFromErrno(EACCES), true},
         FaultCase{"SaveMissingDirectory", true, "NO/X{Enter}", {}, FailureFromErrno(ENOTDIR)},
         FaultCase{"SaveNameWithAZeroByte", true, "AB{Up}{Enter}", {}, FailureFromErrno(EINVAL)},
-        FaultCase{"SaveRefused", true, "OLD{Enter}",
+        FaultCase{"SaveRefused", true, "NEW{Enter}",
                   Arm(Call::Create, EACCES),
                   FailureFromErrno(EACCES)},
         FaultCase{"SaveReadOnlyDirectory", true, "NEW{Enter}",

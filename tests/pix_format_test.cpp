@@ -2,7 +2,9 @@
 // the two held against each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 
 #include "files/pix_format.h"
 
@@ -26,22 +28,36 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class Reader : public testing::TestWithParam<ReadCase> {};
 
+// The text whole, and as a stream in parts of 1, 2 and 3 bytes (so that a
+// CR LF, a word or a number falls across the parts): the same reading.
 TEST_P(Reader, ReadsThePictureAsLoadDoes) {
   const ReadCase& c = GetParam();
-  PixFile file = Text(c.bytes);
-  PixPicture picture;
-  const bool ok = ReadPixPicture(file, &picture);
-  if (c.errorLine != 0) {
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(file.error, kPixNoNumber);
-    EXPECT_EQ(file.errorLine, c.errorLine);
-    return;
+  for (const size_t part : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
+    SCOPED_TRACE(part == 0 ? "whole" : "parts of " + std::to_string(part));
+    PixFile file;
+    size_t given = 0;
+    if (part == 0) {
+      file.bytes = c.bytes;
+    } else {
+      file.more = [&](std::string& next) {
+        next = c.bytes.substr(std::min(given, c.bytes.size()), part);
+        given += part;
+      };
+    }
+    PixPicture picture;
+    const bool ok = ReadPixPicture(file, &picture);
+    if (c.errorLine != 0) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(file.error, kPixNoNumber);
+      EXPECT_EQ(file.errorLine, c.errorLine);
+      continue;
+    }
+    ASSERT_TRUE(ok) << "error on line " << file.errorLine;
+    EXPECT_EQ(file.error, 0);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(picture.cells, c.cells);
   }
-  ASSERT_TRUE(ok) << "error on line " << file.errorLine;
-  EXPECT_EQ(file.error, 0);
-  EXPECT_EQ(picture.width, c.width);
-  EXPECT_EQ(picture.height, c.height);
-  EXPECT_EQ(picture.cells, c.cells);
 }
 
 const std::string kCRLF = "\r\n";
@@ -67,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AboveInt32", "1\r\n1\r\n2147483648\r\n", 0, 0, {}, 3},
         ReadCase{"HexAboveInt32", "1\r\n1\r\n$80000000\r\n", 0, 0, {}, 3},
         ReadCase{"FarAboveInt32", "1\r\n1\r\n99999999999999999999\r\n", 0, 0, {}, 3},
+        ReadCase{"LeadingZerosOfAnyLength", "1\r\n1\r\n-$" + std::string(5000, '0') + "1F\r\n", 1, 1, {-31}},
         ReadCase{"Size200", "200\r\n300\r\n", -56, 44, {}},
         ReadCase{"Size256", "256\r\n-56\r\n", 0, -56, {}},
         ReadCase{"EmptyLinesAfterLastCell", "1\r\n1\r\n4\r\n\r\n\r\n", 1, 1, {4, 0}},

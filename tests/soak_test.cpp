@@ -447,7 +447,10 @@ class Storm : public HeadlessDevice {
           break;
         }
         case Context::Grid: model_.Grid(ch); break;
-        case Context::Name: model_.Name(ch); break;
+        case Context::Name:
+          model_.Name(ch);
+          if (model_.context == Context::Result) model_.fileName = Resolved(model_.fileName);
+          break;
         case Context::Size: model_.Size(ch); break;
         case Context::Result:
           // Only a name holding a 0 leaves characters of its press behind,
@@ -582,6 +585,25 @@ class Storm : public HeadlessDevice {
   // --- Files ---------------------------------------------------------------
 
   bool Representable(const std::string& name) const { return name.find('\0') == std::string::npos; }
+
+  // The file a typed name stands for, as Load and Save look for it: as typed
+  // when it is there, or the one file (not a folder) that matches it but for
+  // the case of its letters. A storm makes no second file of one name, so
+  // several never match.
+  std::string Resolved(const std::string& name) const {
+    if (!Representable(name) || fs::exists(fs::symlink_status(work_ / name))) return name;
+    const auto upper = [](std::string text) {
+      for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      return text;
+    };
+    std::vector<std::string> matches;
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      const std::string candidate = entry.path().filename().string();
+      if (!entry.is_directory() && upper(candidate) == upper(name)) matches.push_back(candidate);
+    }
+    SOAK_CHECK(matches.size() <= 1, "several files match " << Printable(name));
+    return matches.size() == 1 ? matches[0] : name;
+  }
 
   void CommandDone() {
     const std::string& name = model_.fileName;
