@@ -490,7 +490,13 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
   const std::string dir = DirectoryOf(target_);
   const std::string prefix = BesidePrefix(BaseOf(target_));
   RemoveLeftovers(dir, prefix);
-  if (replacing && !PutBackInterruptedSave(target_, putBack_, failure)) return false;
+  if (replacing) {
+    if (!PutBackInterruptedSave(target_, putBack_, failure)) return false;
+    // The backup, not yet whole, of a save in place that was killed.
+    const std::string stateFolder = StateFolderPath();
+    const std::string statePrefix = StatePrefix(target_);
+    if (!stateFolder.empty() && !statePrefix.empty()) RemoveLeftovers(stateFolder, statePrefix);
+  }
 
   if (inPlace_) return BeginInPlace(dir, prefix, failure);
 
@@ -501,7 +507,6 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
       const std::string stateFolder = StateFolder();
       const std::string statePrefix = StatePrefix(target_);
       if (stateFolder.empty() || statePrefix.empty()) return Fail(failure, error);
-      RemoveLeftovers(stateFolder, statePrefix);
       inPlace_ = true;
       return BeginInPlace(stateFolder, statePrefix, failure);
     }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -591,6 +592,192 @@ TEST(Leftovers, AKilledSavesFileGoesWithTheNextSave) {
   ASSERT_TRUE(Save(file.string(), "new", failure)) << FileErrorText(failure);
   EXPECT_TRUE(Hidden(dir.path()).empty());
   EXPECT_EQ(Bytes(file), "new");
+}
+
+// ---- Saves in place that were interrupted ------------------------------------
+
+// Every backup and temporary file of a save, beside the file or in the state
+// folder.
+std::vector<std::string> SaveFiles(const fs::path& dir, const fs::path& stateFolder) {
+  std::vector<std::string> names = Hidden(dir);
+  if (fs::exists(stateFolder))
+    for (const auto& entry : fs::directory_iterator(stateFolder)) names.push_back(entry.path().string());
+  return names;
+}
+
+// The old picture is longer than the new one, so that a save stopped
+// between its writing and its cutting leaves the new cells followed by old
+// bytes.
+const std::string kLongOld = "3\r\n3\r\n" + std::string(9, '1') + std::string(200000, '\n');
+const char kShortNew[] = "1\r\n1\r\n7\r\n";
+
+// A save in place killed for real before each of its calls in turn, a file
+// with two names and a file whose folder takes no new file alike: the next
+// load, or the next save, of the name finds the old picture whole (put back
+// from the backup when the killed save had one, with a line saying so), in
+// the same file under both names, and no backup is left.
+TEST(InterruptedSave, KilledAtEveryStepTheNextLoadOrSaveFindsTheFileWhole) {
+  for (const bool stateBackup : {false, true})
+    for (const bool nextIsSave : {false, true}) {
+      SCOPED_TRACE(std::string(stateBackup ? "backup in the state folder" : "backup beside") +
+                   (nextIsSave ? ", then a save" : ", then a load"));
+      int putBackSeen = 0;
+      bool completed = false;
+      for (int step = 1; !completed; ++step) {
+        SCOPED_TRACE("killed before call " + std::to_string(step));
+        ASSERT_LT(step, 100);
+        const PrivateStateHome state;
+        TempDir dir;
+        const fs::path file = dir / "OLD.PIX";
+        Write(file, kLongOld);
+        // The second name makes the save write in place beside; without
+        // it, the folder's refusal does.
+        if (!stateBackup) fs::create_hard_link(file, dir / "OTHER.PIX");
+        const ino_t inode = Status(file).st_ino;
+        const pid_t child = fork();
+        if (child == 0) {
+          InjectedFaults faults;
+          // The temporary file beside it cannot be made: the folder refuses.
+          if (stateBackup) faults.Fail(Call::Create, EACCES);
+          int calls = 0;
+          faults.before = [&](Call) {
+            if (++calls == step) raise(SIGKILL);
+          };
+          FileFailure failure;
+          _exit(Save(file.string(), kShortNew, failure) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+          // Past the last call: the save went through.
+          ASSERT_EQ(WEXITSTATUS(status), 0);
+          EXPECT_EQ(Bytes(file), kShortNew);
+          EXPECT_TRUE(SaveFiles(dir.path(), state.folder()).empty());
+          completed = true;
+          continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        bool hadBackup = false;
+        for (const std::string& name : SaveFiles(dir.path(), state.folder()))
+          hadBackup = hadBackup || name.substr(name.size() - 4) == ".bak";
+        FileFailure failure;
+        bool putBack = false;
+        if (nextIsSave) {
+          SafeWrite save;
+          ASSERT_TRUE(save.Begin(file.string(), SaveMode::Replace, failure)) << FileErrorText(failure);
+          putBack = save.putBack();
+          // What the save found before it wrote (compared, not printed).
+          EXPECT_TRUE(Bytes(file) == kLongOld);
+          ASSERT_TRUE(save.Commit("third", failure)) << FileErrorText(failure);
+          EXPECT_EQ(Bytes(file), "third");
+          EXPECT_TRUE(SaveFiles(dir.path(), state.folder()).empty());
+        } else {
+          std::string bytes;
+          ASSERT_TRUE(ReadWholeFile(file.string(), bytes, failure, &putBack)) << FileErrorText(failure);
+          EXPECT_TRUE(bytes == kLongOld);
+          for (const std::string& name : SaveFiles(dir.path(), state.folder()))
+            EXPECT_NE(name.substr(name.size() - 4), ".bak") << name;
+        }
+        EXPECT_EQ(putBack, hadBackup);
+        putBackSeen += putBack ? 1 : 0;
+        // A file of one name in a folder that takes files is replaced by
+        // the next save.
+        if (!(stateBackup && nextIsSave)) {
+          EXPECT_EQ(Status(file).st_ino, inode);
+        }
+        if (!stateBackup) {
+          EXPECT_EQ(Status(dir / "OTHER.PIX").st_ino, inode);
+        }
+      }
+      // The kills met the backup in place at several steps.
+      EXPECT_GE(putBackSeen, 4);
+    }
+}
+
+// The backup is put back only when its save's process is gone, and only
+// into the file it was made for; a failure to put it back is the load's
+// failure, and the backup stays.
+TEST(InterruptedSave, OnlyAGoneProcesssBackupIsPutBack) {
+  TempDir dir;
+  Processes processes;
+  const std::string dead = std::to_string(processes.dead());
+  const std::string live = std::to_string(processes.live());
+  Write(dir / "A.PIX", "half written");
+  Write(dir / (".A.PIX." + live + "-1.bak"), "saving elsewhere");
+  Write(dir / "B.PIX", "half written");
+  Write(dir / (".B.PIX." + dead + "-2.bak"), "the old picture");
+  Write(dir / (".B.PIX." + dead + "-3.tmp"), "a backup not yet whole");
+  FileFailure failure;
+  std::string bytes;
+  bool putBack = true;
+  ASSERT_TRUE(ReadWholeFile((dir / "A.PIX").string(), bytes, failure, &putBack));
+  EXPECT_FALSE(putBack);
+  EXPECT_EQ(bytes, "half written");
+  {
+    InjectedFaults faults;
+    faults.Fail(Call::Open, EIO, 1);  // the file, to write the backup into
+    EXPECT_FALSE(ReadWholeFile((dir / "B.PIX").string(), bytes, failure, &putBack));
+    EXPECT_EQ(FileErrorText(failure), "Device error (error 5)");
+  }
+  EXPECT_TRUE(fs::exists(dir / (".B.PIX." + dead + "-2.bak")));
+  // Through a link, to the file it leads to.
+  Link("B.PIX", dir / "LINK.PIX");
+  ASSERT_TRUE(ReadWholeFile((dir / "LINK.PIX").string(), bytes, failure, &putBack));
+  EXPECT_TRUE(putBack);
+  EXPECT_EQ(bytes, "the old picture");
+  std::vector<std::string> left = Hidden(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".A.PIX." + live + "-1.bak", ".B.PIX." + dead + "-3.tmp"}));
+}
+
+// ---- A writable file in a folder that takes no new file -----------------------
+
+// Written in place, its backup in the state folder under a name made of the
+// file's folder and name while the writing goes on, and gone afterwards.
+// Root may write into any folder: there the folder's refusal is played.
+TEST(ReadOnlyFolder, AWritableFileIsSavedInPlaceWithItsBackupInTheStateFolder) {
+  const PrivateStateHome state;
+  TempDir dir;
+  const fs::path folder = dir / "50% off";
+  fs::create_directory(folder);
+  const fs::path file = folder / "OLD.PIX";
+  Write(file, kOldPicture);
+  const ino_t inode = Status(file).st_ino;
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  InjectedFaults faults;
+  if (Root()) faults.Fail(Call::Create, EACCES);
+  std::vector<std::string> duringWrite;
+  std::string backupBytes;
+  faults.before = [&](Call call) {
+    if (call != Call::Write || !duringWrite.empty()) return;
+    for (const auto& entry : fs::directory_iterator(state.folder())) {
+      duringWrite.push_back(entry.path().filename().string());
+      backupBytes = Bytes(entry.path());
+    }
+  };
+  FileFailure failure;
+  ASSERT_TRUE(Save(file.string(), "new", failure)) << FileErrorText(failure);
+  EXPECT_EQ(Bytes(file), "new");
+  EXPECT_EQ(Status(file).st_ino, inode);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(Tree(folder), (std::map<std::string, std::string>{{"OLD.PIX", "new"}}));
+  // The first write is the backup's own: its temporary name, before it is
+  // whole; the backup's prefix names the folder and the file.
+  ASSERT_EQ(duringWrite.size(), 1u);
+  const std::string prefix = "backup-" + std::string(fs::canonical(folder)) + "/OLD.PIX.";
+  std::string escaped;
+  for (const char c : prefix) escaped += c == '/' ? "%2F" : c == '%' ? "%25" : std::string(1, c);
+  EXPECT_EQ(duringWrite[0].substr(0, escaped.size()), escaped);
+  EXPECT_EQ(duringWrite[0].substr(duringWrite[0].size() - 4), ".tmp");
+  EXPECT_TRUE(fs::is_empty(state.folder()));
+  EXPECT_EQ(Status(state.folder()).st_mode & 07777, 0700u);
+
+  // A new file there is still refused.
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  if (Root()) faults.Fail(Call::Create, EACCES);
+  EXPECT_FALSE(Save((folder / "NEW.PIX").string(), "new", failure));
+  EXPECT_EQ(FileErrorText(failure), "Access denied (error 5)");
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
 }
 
 // ---- Saves that must not replace ---------------------------------------------

@@ -1,0 +1,151 @@
+// Names as people type them: Load and Save find a file whose name differs
+// only in the case of its letters; the put-back of an interrupted save is
+// told on standard error; names are printed escaped.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "files/file_panel.h"
+#include "files/name_lookup.h"
+#include "files/shown_name.h"
+#include "tests/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> Files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string() + (entry.is_directory() ? "/" : "")] =
+        entry.is_directory() ? "" : FileBytes(entry.path());
+  return files;
+}
+
+struct LookupCase {
+  const char* name;
+  std::vector<std::string> files;    // in the folder; a trailing '/' makes a folder
+  const char* typed;                 // with ".PIX"
+  const char* found;                 // the file used; null: several match
+};
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+class Lookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(Lookup, FindsTheFileATypedNameStandsFor) {
+  const LookupCase& c = GetParam();
+  TempDir dir;
+  fs::create_directory(dir / "pics");
+  for (const std::string& file : c.files) {
+    if (file.back() == '/')
+      fs::create_directory(dir / "pics" / file);
+    else
+      WriteFileBytes(dir / "pics" / file, file);
+  }
+  WorkingDir cwd(dir.path());
+  for (const std::string folder : {"pics/", ""}) {
+    SCOPED_TRACE(folder.empty() ? "the working folder" : "a folder");
+    WorkingDir inner(folder.empty() ? dir / "pics" : dir.path());
+    std::string path;
+    FileFailure failure;
+    const bool found = FindNamedFile(folder, c.typed, path, failure);
+    EXPECT_EQ(found, c.found != nullptr);
+    if (c.found != nullptr) {
+      EXPECT_EQ(path, folder + c.found);
+    } else {
+      EXPECT_EQ(FileErrorText(failure), "Several files match (error 76)");
+      EXPECT_EQ(FitFileError(LoadPanel, failure).text, FileErrorText(failure));
+      EXPECT_EQ(FitFileError(SavePanel, failure).text, FileErrorText(failure));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lookup,
+    testing::Values(LookupCase{"AsTyped", {"cat.PIX", "CAT.PIX"}, "cat.PIX", "cat.PIX"},
+                    LookupCase{"TheOneThatMatches", {"Cat.Pix", "dog.pix"}, "cat.PIX", "Cat.Pix"},
+                    LookupCase{"LowerCaseTyped", {"CAT.PIX"}, "cat.PIX", "CAT.PIX"},
+                    LookupCase{"NoneMatchesANewFileAsTyped", {"cats.pix"}, "cat.PIX", "cat.PIX"},
+                    LookupCase{"SeveralMatch", {"cat.pix", "Cat.Pix"}, "CAT.PIX", nullptr},
+                    LookupCase{"AFolderIsNoMatch", {"cat.pix/", "Cat.Pix"}, "CAT.PIX", "Cat.Pix"},
+                    LookupCase{"OnlyAFolderMatches", {"cat.pix/"}, "CAT.PIX", "CAT.PIX"},
+                    // Only ASCII letters fold: an accented name stays apart.
+                    LookupCase{"OnlyAsciiLettersFold", {"\xc3\xa9t\xc3\xa9.pix"}, "\xc3\x89T\xc3\x89.PIX",
+                               "\xc3\x89T\xc3\x89.PIX"}),
+    [](const testing::TestParamInfo<LookupCase>& p) { return std::string(p.param.name); });
+
+const char kTwoByTwo[] = "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n";
+
+// The case that was seen: pixed v2 cat.pix, then Save as "cat", wrote a
+// second file cat.PIX beside it. Now it writes cat.pix back, and Load finds
+// it under any case too.
+TEST(TypedNames, SaveAndLoadUseTheFileThatDiffersInCase) {
+  TempDir dir;
+  WriteFileBytes(dir / "cat.pix", kTwoByTwo);
+  auto run = RunPixed({"v2", "cat.pix"}, "{Down}{Enter}cat{Enter}{Down}{Enter}{Up}{Up}{Enter}CAT{Enter}", dir.path());
+  ASSERT_TRUE(run.exhausted);
+  EXPECT_EQ(Files(dir.path()), (std::map<std::string, std::string>{{"cat.pix", kTwoByTwo}}));
+  EXPECT_EQ(editor.pictureWidth, 2);  // loaded again after "Clear picture"
+  EXPECT_EQ(run.device->errors, "");
+}
+
+// Two files that match: the panel says so, nothing is read or written, and
+// the picture stays.
+TEST(TypedNames, SeveralMatchesAreShownAndNothingIsTouched) {
+  TempDir dir;
+  WriteFileBytes(dir / "cat.pix", kTwoByTwo);
+  WriteFileBytes(dir / "Cat.Pix", "1\r\n1\r\n9\r\n");
+  const auto files = Files(dir.path());
+  for (const char* keys : {"{Enter}CAT{Enter}", "{Down}{Enter}CAT{Enter}"}) {
+    SCOPED_TRACE(keys);
+    auto run = RunPixed({"ega"}, keys, dir.path());
+    ASSERT_TRUE(run.exhausted);  // the message waits for a key
+    EXPECT_EQ(editor.pictureWidth, 30);
+    EXPECT_EQ(Files(dir.path()), files);
+    const PanelKind kind = keys[1] == 'E' ? LoadPanel : SavePanel;
+    const PanelLayout layout = LayoutOf(kind);
+    EXPECT_GT(CountColour(layout.left, kQuestionY - 4, layout.right, kQuestionY + 14, kErrorColour), 0);
+  }
+}
+
+// A save in place killed after its backup was made: the next load puts the
+// old picture back and says so on standard error, naming the file as it was
+// given, escaped as pixconv escapes names.
+TEST(TypedNames, APutBackIsToldOnStandardError) {
+  TempDir dir;
+  fs::create_directory(dir / "a\tb");
+  WriteFileBytes(dir / "a\tb/CAT.PIX", "half");
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  WriteFileBytes(dir / ("a\tb/.CAT.PIX." + std::to_string(gone) + "-7.bak"), kTwoByTwo);
+  auto run = RunPixed({"v2", "a\tb/CAT.PIX"}, "", dir.path());
+  EXPECT_EQ(run.device->errors, "pixed: a\\tb/CAT.PIX was put back from the backup of an interrupted save\n");
+  EXPECT_EQ(editor.pictureWidth, 2);
+  EXPECT_EQ(Files(dir / "a\tb"), (std::map<std::string, std::string>{{"CAT.PIX", kTwoByTwo}}));
+}
+
+TEST(ShownNames, ControlCharactersAndBadBytesEscapedPrintableUtf8Kept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain/NAME.PIX", "plain/NAME.PIX"},
+      {"a\nb\tc\033d", "a\\nb\\tc\\033d"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad\xff", "bad\\377"},
+      {"\xc2\x85", "\\302\\205"},  // U+0085, a control character
+      {std::string("nul\0!", 5), "nul\\000!"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(ShownName(name), shown) << shown;
+  // The start-up message prints the path so.
+  TempDir dir;
+  auto run = RunPixed({"v2", "no\033[2J.pix"}, "", dir.path());
+  EXPECT_EQ(run.device->errors, "pixed: no\\033[2J.pix: File not found (error 2)\n");
+}
+
+}  // namespace
