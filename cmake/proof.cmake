@@ -40,6 +40,17 @@ if(TARGET pixed_e2e_close)
   endforeach()
 endif()
 
+# The display going away (the server ends, or breaks the connection) while
+# a key is awaited, while a panel rises and while a save holds its
+# temporary file: the program ends as when its window is closed.
+if(TARGET pixed)
+  foreach(when idle killed rising saving)
+    add_test(NAME e2e.display_gone_${when}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/display_gone.sh $<TARGET_FILE_DIR:pixed> ${when})
+    set_tests_properties(e2e.display_gone_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+  endforeach()
+endif()
+
 # SIGTERM and SIGHUP (the terminal closed) while the window waits for a key,
 # and while a save holds its temporary file: the save is finished, then the
 # program ends with the break code.

@@ -7,13 +7,16 @@ if(EMSCRIPTEN)
 endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The X library itself, for the loss of the display (display_loss.h).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 pixed_library(pixed_window
   SOURCES
+    platform/window/display_loss.cpp
     platform/window/event_wait.cpp
     platform/window/sdl_keys.cpp
     platform/window/window_device.cpp
   LINKS pixed_graphics pixed_terminal
-  EXTERNAL PkgConfig::SDL2)
+  EXTERNAL PkgConfig::SDL2 PkgConfig::X11)
 
 pixed_executable(pixed SOURCES platform/window/main.cpp LINKS pixed_editor pixed_window)

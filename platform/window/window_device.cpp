@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/window/display_loss.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/text_console.h"
 
@@ -82,6 +83,8 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   }
   SDL_SetWindowMinimumSize(window_, width, height);
   connection_ = ConnectionOf(window_);
+  WatchDisplay(connection_);
+  displayLossTold_ = false;
   SDL_StartTextInput();
   keys_.clear();
   keyState_ = SdlKeyState{};
@@ -92,13 +95,17 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
 
 void WindowDevice::CloseScreen() {
   if (!sdlStarted_) return;
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // Without the display, SDL's own ending would speak to the server on its
+  // second connection, and the X library would answer the loss of that one
+  // by ending the program: the window and SDL are left to the program's end.
+  const bool displayGone = DisplayGone();
+  if (window_ != nullptr && !displayGone) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
   connection_ = WindowConnection{};
   keys_.clear();
   ReleaseHangUp();
-  SDL_Quit();
+  if (!displayGone) SDL_Quit();
   sdlStarted_ = false;
 }
 
@@ -165,7 +172,7 @@ void WindowDevice::DrawPending() {
 }
 
 void WindowDevice::ShowScreen() {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || DisplayGone()) return;
   if (layoutNeeded_) {
     if (!Layout()) {
       // Said once; tried again at every update until it works.
@@ -228,11 +235,18 @@ void WindowDevice::HandleEvent(const SDL_Event& event) {
 }
 
 void WindowDevice::DrainEvents() {
+  if (DisplayGone()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-bool WindowDevice::Ending() const { return closed_ || HangUpCaught(); }
+bool WindowDevice::Ending() {
+  if (DisplayGone() && !displayLossTold_) {
+    displayLossTold_ = true;
+    TerminalErrorWrite("pixed: the display closed\n");
+  }
+  return closed_ || HangUpCaught() || DisplayGone();
+}
 
 bool WindowDevice::WaitScreenKey(std::string& keys) {
   if (window_ == nullptr) return false;

@@ -44,9 +44,10 @@ class WindowDevice : public ScreenDevice {
   void HandleEvent(const SDL_Event& event);
   // Takes the window's surface and places the scaled screen on it.
   bool Layout();
-  // The window was closed, the program was asked to quit, or the terminal
-  // hung up: the program ends at this wait.
-  bool Ending() const;
+  // The window was closed, the program was asked to quit, the terminal
+  // hung up or the display went away: the program ends at this wait. The
+  // display's loss is told on standard error, once.
+  bool Ending();
   // Scales the pending part of pixels_ onto the window's surface.
   void DrawPending();
 
@@ -68,6 +69,7 @@ class WindowDevice : public ScreenDevice {
   bool layoutFailed_ = false;  // the window could not be laid out again, as was said
   bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
+  bool displayLossTold_ = false;
   std::chrono::steady_clock::time_point lastDeadline_{};  // of the last pause
   SdlKeyState keyState_;
   std::deque<KeyPress> keys_;  // type-ahead

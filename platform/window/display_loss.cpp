@@ -1,0 +1,49 @@
+#include "platform/window/display_loss.h"
+
+#include <SDL.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+bool gone = false;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* watched = nullptr;
+// The handler before ours, for any other connection (SDL's own second one).
+XIOErrorHandler othersHandler = nullptr;
+
+// The X library calls this first for a connection it has lost; for the
+// window's, instead of its own line on standard error.
+int OnConnectionLost(Display* display) {
+  if (display == watched) {
+    gone = true;
+    return 0;
+  }
+  return othersHandler != nullptr ? othersHandler(display) : 0;
+}
+
+// Then this, for the window's connection only: returning, instead of
+// exit(1), lets the program go on, the connection dead.
+void GoOnWithoutDisplay(Display*, void*) { gone = true; }
+#endif
+
+}  // namespace
+
+void WatchDisplay(const WindowConnection& connection) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  auto* display = static_cast<Display*>(connection.display);
+  if (display == nullptr) return;
+  watched = display;
+  gone = false;
+  const XIOErrorHandler before = XSetIOErrorHandler(OnConnectionLost);
+  if (before != OnConnectionLost) othersHandler = before;
+  XSetIOErrorExitHandler(display, GoOnWithoutDisplay, nullptr);
+#else
+  static_cast<void>(connection);
+#endif
+}
+
+bool DisplayGone() { return gone; }
