@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/editor_state.h"
+#include "core/wait_note.h"
 #include "editing/colour_selection.h"
 #include "editing/grid_editor.h"
 #include "editing/pointer_actions.h"
@@ -71,6 +72,7 @@ void RunMainMenu() {
     // The 0 that opens an extended key is a pass of its own; the scan code
     // that follows is compared as an ordinary character (a typed "H" acts
     // as Up, a typed "P" as Down).
+    NoteKeyWait(EditorWaitNote(KeyWait::MainMenu));
     const Input input = ReadInput();
     // The wheel's notch is a colour key; every other pointer event is a
     // pass of its own.

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/drawing.h"
+#include "platform/key_wait.h"
 #include "screen/editor_screen.h"
 
 namespace {
@@ -134,6 +135,9 @@ void SelectGraphicsMode() {
     WriteTextLine("       B - VGA mode(640*400*256)");
     SetTextCursor(5, 13);
     WriteTextLine("       C - VGA mode(640*480*256)");
+    KeyWaitNote note;
+    note.wait = KeyWait::StartMenu;
+    NoteKeyWait(note);
     editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
     if (editor.lastKey == 'a' || editor.lastKey == 'A') {
       choose(0);

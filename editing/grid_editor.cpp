@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/editor_state.h"
+#include "core/wait_note.h"
 #include "editing/colour_selection.h"
 #include "editing/pointer_actions.h"
 #include "platform/console.h"
@@ -82,6 +83,7 @@ void PaintCursorCell() {
 void RunGridEditor() {
   for (;;) {
     if (editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
+    NoteKeyWait(EditorWaitNote(KeyWait::GridEditor));
     const Input input = ReadInput();
     editor.cursorVisible = false;
     // The wheel's notch is a colour key; every other pointer event is a

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/editor_state.h"
+#include "core/wait_note.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/keys.h"
@@ -88,6 +89,9 @@ uint8_t ReadDigitOrEsc() {
 }  // namespace
 
 void ReadSideLength(int16_t y, int8_t& side) {
+  KeyWaitNote note = EditorWaitNote(KeyWait::SizePrompt);
+  note.height = &side == &editor.pictureHeight;
+  NoteKeyWait(note);
   SetColor(14);
   editor.lastKey = ReadDigitOrEsc();
   if (IsDigit(editor.lastKey)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(editor.lastKey)));

@@ -1,6 +1,7 @@
 #include "files/file_panel.h"
 
 #include "core/editor_state.h"
+#include "core/wait_note.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/keys.h"
@@ -81,6 +82,10 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
   int x = kEchoX;
   int typed = 0;
   do {
+    KeyWaitNote note = EditorWaitNote(KeyWait::NamePrompt);
+    note.load = kind == LoadPanel;
+    note.text = editor.nameField.substr(0, static_cast<size_t>(typed));
+    NoteKeyWait(note);
     editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
     const char key = static_cast<char>(editor.lastKey);
     EchoCharacter(x, key);
@@ -164,6 +169,9 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   // code still waiting from an extended key that ended the entry, nor the
   // scan code a dismissing extended key brings along.
   DropRestOfKeyPress();
+  KeyWaitNote note = EditorWaitNote(KeyWait::FileError);
+  note.text = message.text;
+  NoteKeyWait(note);
   ReadKeyChar();
   DropRestOfKeyPress();
   editor.lastKey = kEsc;

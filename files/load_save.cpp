@@ -114,14 +114,14 @@ bool StorePicture(const std::string& name, FileFailure& failure) {
     failure = OutOfMemoryFailure();
     return false;
   }
-  if (!save.Commit(editor.pixFile->bytes, failure)) return false;
-  // Where the files live in memory (the browser page), the save is done
-  // once they are in lasting storage; until then only this run has it.
-  if (const int error = KeepWrittenFiles()) {
+  // Where the files live in memory (the browser page), lasting storage
+  // takes the new content first; one it refuses leaves the run's file as
+  // the storage still holds it.
+  if (const int error = KeepFile(save.target(), editor.pixFile->bytes)) {
     failure = FailureFromErrno(error);
     return false;
   }
-  return true;
+  return save.Commit(editor.pixFile->bytes, failure);
 }
 
 // Where a path's last part starts and ends (one past it), trailing slashes

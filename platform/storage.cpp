@@ -8,4 +8,6 @@ FileKeeper currentKeeper = nullptr;
 
 void SetFileKeeper(FileKeeper keeper) { currentKeeper = keeper; }
 
-int KeepWrittenFiles() { return currentKeeper != nullptr ? currentKeeper() : 0; }
+int KeepFile(const std::string& path, const std::string& bytes) {
+  return currentKeeper != nullptr ? currentKeeper(path, bytes) : 0;
+}

@@ -1,13 +1,17 @@
 // Lasting storage under the file system. On the desktop every file written
 // is on the disk already. Where the files live in memory and are only
-// copied to lasting storage on request (the browser page), the device sets
-// a keeper, and each save that completed asks it to copy the files.
+// copied to lasting storage one by one (the browser page), the device sets
+// a keeper, and each save hands it the file's new content before the file
+// is put in place: a content the storage refuses is not put in place, so
+// the run's files stay what the storage holds.
 #pragma once
 
-// Copies the file system's changes to lasting storage: 0, or the errno of
-// the failure.
-using FileKeeper = int (*)();
+#include <string>
+
+// Keeps bytes as the new content of the file at path in lasting storage:
+// 0, or the errno of the failure.
+using FileKeeper = int (*)(const std::string& path, const std::string& bytes);
 
 void SetFileKeeper(FileKeeper keeper);
 // What the keeper says, or 0 at once when there is none.
-int KeepWrittenFiles();
+int KeepFile(const std::string& path, const std::string& bytes);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -570,13 +571,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
 
 // Where the files are only in memory until the device keeps them (the
-// browser page), a save asks for that once it is complete, and a keeper
-// that fails makes it a file error like any other: the message in the
-// panel, the picture still on the screen and in this run's file.
+// browser page), a save hands the keeper the file's complete new content
+// before the file is put in place, and a keeper that refuses makes it a file
+// error like any other: the message in the panel, the picture still on the
+// screen, and this run's file as the storage still holds it.
 int keeperCalls = 0;
 int keeperError = 0;
-int CountingKeeper() {
+std::string keptPath;
+std::string keptBytes;
+int CountingKeeper(const std::string& path, const std::string& bytes) {
   ++keeperCalls;
+  keptPath = path;
+  keptBytes = bytes;
   return keeperError;
 }
 
@@ -585,7 +591,7 @@ struct KeeperInTest {
   ~KeeperInTest() { SetFileKeeper(nullptr); }
 };
 
-TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
+TEST(Commands, ASaveIsKeptBeforeItIsInPlaceAndARefusedKeepChangesNoFile) {
   Session session;
   PrepareEditor();
   const KeeperInTest keeper;
@@ -593,6 +599,8 @@ TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
   keeperError = 0;
   ASSERT_TRUE(session.Run("P{Enter}", SavePicture));
   EXPECT_EQ(keeperCalls, 1);
+  EXPECT_EQ(keptPath, "P.PIX");
+  EXPECT_EQ(keptBytes, Contents(session.dir / "P.PIX"));
   ASSERT_TRUE(session.Run("NO/X{Enter}x", SavePicture));
   EXPECT_EQ(keeperCalls, 1);  // nothing was written, nothing to keep
 
@@ -608,7 +616,8 @@ TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
   session.device.onKey = nullptr;
   EXPECT_EQ(keeperCalls, 2);
   before.Check();
-  EXPECT_EQ(Contents(session.dir / "Q.PIX"), Contents(session.dir / "P.PIX"));
+  EXPECT_FALSE(fs::exists(session.dir / "Q.PIX"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(session.dir.path()), fs::directory_iterator()), 1);
   const PanelMessage message = FitFileError(SavePanel, FailureFromErrno(ENOSPC));
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(kErrorColour);
@@ -617,6 +626,14 @@ TEST(Commands, ASaveIsKeptOnceCompleteAndAFailedKeepIsShown) {
   for (int y = 210; y < 228; ++y)
     for (int x = layout.left + 3; x <= layout.right - 3; ++x)
       ASSERT_EQ(atDismiss[static_cast<size_t>(y) * screen.width + x], Px(x, y)) << x << "," << y;
+
+  // Over a file that is there: the old content stays.
+  const std::string old = Contents(session.dir / "P.PIX");
+  PaintCell(0, 0, 9);
+  ASSERT_TRUE(session.Run("P{Enter}x", SavePicture));
+  EXPECT_EQ(keeperCalls, 3);
+  EXPECT_NE(keptBytes, old);
+  EXPECT_EQ(Contents(session.dir / "P.PIX"), old);
 }
 
 TEST(Commands, GoOnAfterAFailure) {

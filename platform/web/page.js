@@ -1,6 +1,6 @@
 // The page around the editor: the canvas and the console area, the keys,
-// the pauses, the pictures in the browser's storage and the end notice.
-// The program's browser device (platform/web/web_device.cpp) calls the
+// the pauses, the list of stored pictures and the end notice. The
+// program's browser device (platform/web/web_device.cpp) calls the
 // functions of pixedPage; nothing here runs while the program waits for a
 // key.
 'use strict';
@@ -8,8 +8,8 @@
 var pixedPage = (() => {
   const params = new URLSearchParams(location.search);
   const mode = params.get('mode');
-  const folder = '/pictures';  // the program's current directory, kept in IndexedDB
-  const panelWidth = () => document.getElementById('side').offsetWidth;
+  const pictures = pixedPictures;
+  const $ = (id) => document.getElementById(id);
 
   let canvas = null;
   let context = null;
@@ -19,48 +19,106 @@ var pixedPage = (() => {
   let keyBuffer = 0;     // wasm memory for the strings of one key event
   let started = false;
   let ended = false;
-  let storageError = null;
-  let keeping = Promise.resolve();
-  let links = [];        // object URLs of the download links
   const channel = new MessageChannel();
 
   // What the tests and the benchmarks read: state is "loading", "running",
-  // "waiting" (for a key, with none typed ahead) or "ended".
+  // "waiting" (for a key, with none typed ahead) or "ended"; layout is how
+  // the screen was last fitted.
   const page = {
     state: 'loading',
     exitCode: null,
     reports: '',
+    layout: null,
     stats: {firstPresent: null, firstFrame: null, keyLatencies: [], trace: null},
   };
   let pendingKey = null;  // the time of the key press the program took last
 
-  function fit() {
-    const area = document.getElementById('area');
-    const availableWidth = Math.max(1, window.innerWidth - panelWidth());
-    const availableHeight = Math.max(1, window.innerHeight);
-    if (canvas && width > 0) {
-      const scale = Math.max(1, Math.floor(Math.min(availableWidth / width, availableHeight / height)));
-      canvas.style.width = width * scale + 'px';
-      canvas.style.height = height * scale + 'px';
+  // --- Fitting the screen to the browser window --------------------------
+
+  // The screen's size in the address's mode, before the program opens it,
+  // so that nothing moves when it does.
+  const kModeHeights = {e: 350, ega: 350, v1: 400, vga1: 400, v2: 480, vga2: 480};
+
+  // How the screen of w x h pixels is shown in room CSS pixels wide and
+  // high: at the largest whole number of device pixels per screen pixel
+  // when that fills two thirds of the side that binds, else as large as the
+  // room allows, keeping its proportions.
+  function fitIn(w, h, roomWidth, roomHeight, ratio) {
+    const most = Math.min(roomWidth * ratio / w, roomHeight * ratio / h);
+    const whole = Math.floor(most);
+    if (whole >= 1 && whole >= most * 2 / 3) {
+      return {whole: true, scale: whole, width: w * whole / ratio, height: h * whole / ratio};
     }
-    area.style.width = availableWidth + 'px';
+    const css = Math.min(roomWidth / w, roomHeight / h);
+    return {whole: false, scale: css * ratio, width: w * css, height: h * css};
+  }
+
+  function fit() {
+    const area = $('area');
+    const side = $('side');
+    const layout = document.body;
+    const w = width || 640;
+    const h = height || (kModeHeights[(mode || '').toLowerCase()] || 0);
+    const ratio = window.devicePixelRatio || 1;
+    const viewWidth = document.documentElement.clientWidth || window.innerWidth;
+    const viewHeight = window.innerHeight;
+    const bar = $('keybar');
+    const barHeight = bar.hidden ? 0 : bar.offsetHeight;
+    const typing = $('typing-row');
+    const typingHeight = typing.hidden ? 0 : typing.offsetHeight;
+    const roomHeight = Math.max(1, viewHeight - barHeight - typingHeight);
+    const panelWidth = Math.ceil(parseFloat(getComputedStyle(side).getPropertyValue('--panel-width')) *
+                                 parseFloat(getComputedStyle(side).fontSize)) || 240;
+    let below = true;
+    let shown = null;
+    if (h > 0) {
+      const beside = fitIn(w, h, viewWidth - panelWidth, roomHeight, ratio);
+      const under = fitIn(w, h, viewWidth, roomHeight, ratio);
+      // Beside the screen the panel may not cost it a scale step.
+      below = viewWidth - panelWidth < 200 || beside.width < under.width - 0.5;
+      shown = below ? under : beside;
+    } else {
+      below = viewWidth < 640 + panelWidth;
+    }
+    layout.classList.toggle('below', below);
+    const areaWidth = below ? viewWidth : viewWidth - panelWidth;
+    area.style.width = areaWidth + 'px';
+    if (shown) {
+      const stage = $('stage');
+      stage.style.width = areaWidth + 'px';
+      stage.style.height = (below ? Math.ceil(shown.height) : roomHeight) + 'px';
+      const target = $('screen');
+      // On whole device pixels: its place too.
+      const left = Math.round((areaWidth - shown.width) / 2 * ratio) / ratio;
+      const top = below ? 0 : Math.round((roomHeight - shown.height) / 2 * ratio) / ratio;
+      target.style.width = shown.width + 'px';
+      target.style.height = shown.height + 'px';
+      target.style.left = left + 'px';
+      target.style.top = top + 'px';
+      page.layout = {below, whole: shown.whole, scale: shown.scale, width: shown.width, height: shown.height,
+                     ratio};
+    } else {
+      $('stage').style.width = areaWidth + 'px';
+      $('stage').style.height = '';
+      page.layout = {below, whole: true, scale: 1, width: 0, height: 0, ratio};
+    }
   }
 
   function focusScreen() {
-    const target = canvas && !canvas.hidden ? canvas : document.getElementById('console');
+    const target = canvas && !canvas.hidden ? canvas : $('console');
     target.focus({preventScroll: true});
   }
 
   page.openScreen = (w, h) => {
     width = w;
     height = h;
-    canvas = document.getElementById('screen');
+    canvas = $('screen');
     canvas.width = w;
     canvas.height = h;
     context = canvas.getContext('2d', {alpha: false});
     context.fillStyle = '#000';
     context.fillRect(0, 0, w, h);
-    document.getElementById('console').hidden = true;
+    $('console').hidden = true;
     canvas.hidden = false;
     fit();
     focusScreen();
@@ -104,7 +162,7 @@ var pixedPage = (() => {
       }
       html += `<span style="color:${css[runColour]}">${run}</span>\n`;
     }
-    document.getElementById('console').innerHTML = html;
+    $('console').innerHTML = html;
   };
 
   page.keyTaken = () => {
@@ -117,6 +175,11 @@ var pixedPage = (() => {
     if (page.stats.trace) page.stats.trace.push(['wait', performance.now()]);
     wake = resolve;
   });
+
+  // Which key wait the program is in, told before it waits.
+  page.keyWait = (note) => {
+    if (typeof pixedKeys !== 'undefined') pixedKeys.show(note);
+  };
 
   // Waits until the page's clock reaches deadline. Nested timers are held
   // back to 4 ms or more, so the last few milliseconds are waited out in
@@ -145,49 +208,63 @@ var pixedPage = (() => {
     return Module.stringToUTF8(text.slice(0, 24), at, room);
   }
 
-  function onKeyDown(e) {
-    if (!started || ended) return;
-    // The picture controls beside the screen keep their own keys.
-    if (e.target instanceof Element && e.target.closest('#side')) return;
-    writeString(e.code, keyBuffer, 64);
-    writeString(e.key, keyBuffer + 64, 64);
-    if (!Module._pixed_web_key(keyBuffer, keyBuffer + 64, modifiers(e))) return;
-    e.preventDefault();
-    page.lastKeyDown = e.timeStamp;
+  // Hands the program one key as the browser names it (code, key); false
+  // when the program has no use for it.
+  page.sendKey = (code, key, mods = 0) => {
+    if (!started || ended) return false;
+    writeString(code, keyBuffer, 64);
+    writeString(key, keyBuffer + 64, 64);
+    if (!Module._pixed_web_key(keyBuffer, keyBuffer + 64, mods)) return false;
     if (wake) {
       const resume = wake;
       wake = null;
       page.state = 'running';
       resume();
     }
+    return true;
+  };
+
+  // F6 moves the keyboard focus between the screen and the panel, as in
+  // the browser's own frames.
+  function moveFocus(e) {
+    if (e.target instanceof Element && e.target.closest('#side')) {
+      focusScreen();
+    } else {
+      const first = $('side').querySelector('a[href], button:not([hidden]), input:not([hidden])');
+      if (first) first.focus();
+    }
   }
 
-  // --- The pictures in the browser's storage ------------------------------
-
-  function storedNames() {
-    const FS = Module.FS;
-    return FS.readdir(folder)
-        .filter((name) => !name.startsWith('.') && FS.isFile(FS.stat(folder + '/' + name).mode))
-        .sort();
+  function onKeyDown(e) {
+    if (e.code === 'F6' && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      moveFocus(e);
+      return;
+    }
+    if (!started || ended) return;
+    // The controls beside the screen keep their own keys.
+    if (e.target instanceof Element && e.target.closest('#side, #ended, dialog')) return;
+    if (!page.sendKey(e.code, e.key, modifiers(e))) return;
+    e.preventDefault();
+    page.lastKeyDown = e.timeStamp;
   }
+
+  // --- The list of stored pictures ----------------------------------------
 
   function showStatus(text) {
-    document.getElementById('status').textContent = text;
+    $('status').textContent = text;
   }
 
-  page.listPictures = () => {
-    const list = document.getElementById('list');
-    for (const url of links) URL.revokeObjectURL(url);
-    links = [];
+  function listPictures() {
+    const list = $('list');
+    pictures.dropLinks();
     list.textContent = '';
-    const names = storedNames();
+    const names = Array.from(pictures.pictures.keys()).sort();
     for (const name of names) {
-      const bytes = Module.FS.readFile(folder + '/' + name);
-      const url = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
-      links.push(url);
+      const bytes = pictures.pictures.get(name);
       const item = document.createElement('li');
       const link = document.createElement('a');
-      link.href = url;
+      link.href = pictures.link(bytes, 'text/plain');
       link.download = name;
       link.textContent = name;
       const size = document.createElement('span');
@@ -196,59 +273,96 @@ var pixedPage = (() => {
       const remove = document.createElement('button');
       remove.type = 'button';
       remove.textContent = 'Delete';
+      remove.setAttribute('aria-label', `Delete ${name}`);
       remove.title = `Delete ${name} from this browser's storage`;
       remove.addEventListener('click', () => deletePicture(name));
       item.append(link, size, remove);
+      if (typeof pixedPng !== 'undefined') pixedPng.addLink(item, name, bytes);
       list.append(item);
     }
-    document.getElementById('empty').hidden = names.length > 0;
-  };
+    $('empty').hidden = names.length > 0;
+  }
 
-  // Copies the in-memory files to IndexedDB, one copy at a time: 0 when
-  // they are kept, 1 when the storage is full, 2 for any other failure.
-  page.keepFiles = () => {
-    const run = keeping.then(() => new Promise((resolve) => {
-      if (storageError) {
-        resolve(storageError);
-        return;
-      }
-      Module.FS.syncfs(false, (error) => resolve(error || null));
-    }));
-    keeping = run.then(() => {}, () => {});
-    return run.then((error) => {
-      page.listPictures();
-      if (!error) return 0;
-      console.error('storage:', error);
-      showStatus('The browser\'s storage did not take the pictures: ' + (error.message || error));
-      return error.name === 'QuotaExceededError' ? 1 : 2;
-    });
-  };
+  function splitName(fileName) {
+    const dot = fileName.lastIndexOf('.');
+    return dot > 0 ? [fileName.slice(0, dot), fileName.slice(dot)] : [fileName, ''];
+  }
+
+  // What each chosen file becomes: its stored name (its first eight
+  // characters and ".PIX", as the editor's name field takes it) and its
+  // bytes, or a reason it is not added.
+  async function prepare(file) {
+    const [base, extension] = splitName(file.name);
+    const kind = extension.toUpperCase();
+    const name = base.slice(0, 8) + '.PIX';
+    if (kind === '.PIX') return {file, name, bytes: new Uint8Array(await file.arrayBuffer())};
+    if (kind === '.PNG' && typeof pixedPng !== 'undefined') {
+      const converted = await pixedPng.toPix(file);
+      return converted.error ? {file, error: converted.error} : {file, name, bytes: converted.bytes,
+                                                                  note: converted.note};
+    }
+    return {file, error: `${file.name} is not a .PIX or .PNG file.`};
+  }
 
   async function addPictures(files) {
-    for (const file of files) {
-      const dot = file.name.lastIndexOf('.');
-      const base = dot > 0 ? file.name.slice(0, dot) : file.name;
-      const extension = dot > 0 ? file.name.slice(dot) : '';
-      if (extension.toUpperCase() !== '.PIX') {
-        showStatus(`${file.name} is not a .PIX file.`);
+    const reports = [];
+    const prepared = [];
+    for (const file of files) prepared.push(await prepare(file));
+    // Files that would get one name (case aside) are all refused: which
+    // of them was meant is not for the page to guess.
+    const byName = new Map();
+    for (const entry of prepared) {
+      if (entry.error) continue;
+      const key = entry.name.toUpperCase();
+      byName.set(key, [...(byName.get(key) || []), entry]);
+    }
+    for (const entry of prepared) {
+      if (entry.error) {
+        reports.push(entry.error);
         continue;
       }
-      // The editor's name field takes eight characters and adds ".PIX".
-      const name = base.slice(0, 8) + '.PIX';
-      Module.FS.writeFile(folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
-      const kept = await page.keepFiles();
-      showStatus(kept === 0 ? `Added ${name}: "Load picture" opens it as ${base.slice(0, 8)}.` :
-                              `${name} is added for this visit only.`);
+      const clash = byName.get(entry.name.toUpperCase());
+      if (clash.length > 1) {
+        if (clash[0] === entry) {
+          reports.push(`${clash.map((e) => e.file.name).join(' and ')} would all be ${entry.name}: ` +
+                       'none of them was added. Add them one at a time, or rename them first.');
+        }
+        continue;
+      }
+      let name = entry.name;
+      const stored = pictures.sameName(name);
+      if (stored !== null) {
+        if (!window.confirm(`${stored} is already stored. Replace it with ${entry.file.name}?`)) {
+          reports.push(`${stored} is kept as it was; ${entry.file.name} was not added.`);
+          continue;
+        }
+        name = stored;  // one picture, as a case-blind folder holds it
+      }
+      const kept = await pictures.store(name, entry.bytes, true);
+      const loadName = splitName(name)[0];
+      if (kept === 0) {
+        reports.push(`Added ${name}: "Load picture" opens it as ${loadName}.` + (entry.note ? ' ' + entry.note : ''));
+      } else {
+        reports.push(`The browser's storage did not take ${name}` +
+                     (kept === 1 ? ': it is full.' : '.') + ' Nothing was added.');
+      }
     }
+    showStatus(reports.join(' '));
     focusScreen();
   }
 
   async function deletePicture(name) {
-    Module.FS.unlink(folder + '/' + name);
-    const kept = await page.keepFiles();
-    if (kept === 0) showStatus(`Deleted ${name}.`);
+    if (!window.confirm(`Delete ${name} from this browser's storage? This cannot be undone.`)) return;
+    const kept = await pictures.remove(name);
+    showStatus(kept === 0 ? `Deleted ${name}.` : `The browser's storage did not let ${name} go.`);
     focusScreen();
   }
+
+  // The program's save of path: 0 when the storage has it.
+  page.keepFile = (path, bytes) => pictures.keepFile(path, bytes).then((kept) => {
+    if (kept !== 0) showStatus('The browser\'s storage did not take the picture: it is not saved.');
+    return kept;
+  });
 
   // --- Start and end ----------------------------------------------------
 
@@ -257,43 +371,39 @@ var pixedPage = (() => {
     page.state = 'ended';
     page.exitCode = code;
     page.reports = reports;
-    document.getElementById('exit-code').textContent = String(code);
-    document.getElementById('reports').textContent = reports;
-    document.getElementById('ended').hidden = false;
-    document.getElementById('again').focus();
+    $('exit-code').textContent = String(code);
+    $('reports').textContent = reports;
+    $('ended').hidden = false;
+    if (typeof pixedKeys !== 'undefined') pixedKeys.show({wait: 'ended', code});
+    $('again').focus();
   };
 
   function start() {
     document.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', fit);
-    document.getElementById('again').addEventListener('click', () => location.reload());
-    const picker = document.getElementById('add');
+    $('again').addEventListener('click', () => location.reload());
+    const picker = $('add');
+    $('add-button').addEventListener('click', () => picker.click());
     picker.addEventListener('change', () => {
       addPictures(Array.from(picker.files)).finally(() => { picker.value = ''; });
     });
     for (const link of document.querySelectorAll('#modes a')) {
       if (link.search === (mode ? '?mode=' + mode : '')) link.setAttribute('aria-current', 'page');
     }
+    if (!mode) $('console').hidden = false;
+    pictures.watch(listPictures, showStatus);
+    if (typeof pixedKeys !== 'undefined') pixedKeys.start(page, fit);
     fit();
     focusScreen();
   }
 
+  page.fit = fit;
+
   window.Module = {
     arguments: mode ? [mode] : [],
     preRun: [() => {
-      const FS = Module.FS;
-      FS.mkdir(folder);
-      FS.mount(FS.filesystems.IDBFS, {}, folder);
-      FS.chdir(folder);
       Module.addRunDependency('pictures');
-      FS.syncfs(true, (error) => {
-        if (error) {
-          storageError = error;
-          showStatus('This browser keeps no pictures here; saved pictures last only this visit.');
-        }
-        page.listPictures();
-        Module.removeRunDependency('pictures');
-      });
+      pictures.load().finally(() => Module.removeRunDependency('pictures'));
     }],
     onRuntimeInitialized: () => {
       keyBuffer = Module._malloc(128);

@@ -27,17 +27,16 @@ pixed_library(pixed_web SOURCES
 pixed_executable(pixed SOURCES platform/web/main.cpp LINKS pixed_editor pixed_web)
 target_link_options(pixed PRIVATE
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_files\"]"
+  "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_file\"]"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  -lidbfs.js
   "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_pixed_web_key\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
 # The page's own files beside the program.
-set(PIXED_WEB_PAGE_FILES index.html page.js icon.svg)
+set(PIXED_WEB_PAGE_FILES index.html page.js pictures.js keys.js icon.svg)
 set(PIXED_WEB_PAGE_OUTPUTS "")
 foreach(file ${PIXED_WEB_PAGE_FILES})
   add_custom_command(

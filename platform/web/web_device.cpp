@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/key_wait.h"
 #include "platform/palette.h"
 #include "platform/storage.h"
 #include "platform/web/web_keys.h"
@@ -24,10 +25,18 @@ EM_JS(void, web_error_write, (const char* text), { console.error(UTF8ToString(te
 EM_JS(void, web_program_ended, (int code, const char* reports),
       { pixedPage.programEnded(code, UTF8ToString(reports)); });
 EM_JS(double, web_now, (), { return performance.now(); });
+EM_JS(void, web_key_wait,
+      (int wait, int item, int column, int row, int colour, int flags, const char* text), {
+  const waits = ['start', 'main', 'grid', 'name', 'size', 'error'];
+  pixedPage.keyWait({wait: waits[wait], item, column, row, colour, painting: (flags & 1) != 0,
+                     load: (flags & 2) != 0, height: (flags & 4) != 0, text: UTF8ToString(text)});
+});
 EM_ASYNC_JS(void, web_wait_key, (), { await pixedPage.waitKey(); });
 EM_ASYNC_JS(void, web_sleep_until, (double deadline), { await pixedPage.sleepUntil(deadline); });
 // 0: kept; 1: the storage is full; 2: any other failure.
-EM_ASYNC_JS(int, web_keep_files, (), { return await pixedPage.keepFiles(); });
+EM_ASYNC_JS(int, web_keep_file, (const char* path, const char* bytes, int length), {
+  return await pixedPage.keepFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
+});
 
 namespace {
 
@@ -40,8 +49,8 @@ constexpr double kCatchUpMs = 100.0;
 // Modifier bits of the page's key events (page.js sends the same).
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kAltGraph = 16;
 
-int KeepFilesInStorage() {
-  switch (web_keep_files()) {
+int KeepFileInStorage(const std::string& path, const std::string& bytes) {
+  switch (web_keep_file(path.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
     case 0:
       return 0;
     case 1:
@@ -49,6 +58,13 @@ int KeepFilesInStorage() {
     default:
       return EIO;
   }
+}
+
+// The keys card and the line read out follow the program's waits.
+void TellPageTheWait(const KeyWaitNote& note) {
+  const int flags = (note.painting ? 1 : 0) | (note.load ? 2 : 0) | (note.height ? 4 : 0);
+  web_key_wait(static_cast<int>(note.wait), note.item, note.column, note.row, note.colour, flags,
+               note.text.c_str());
 }
 
 }  // namespace
@@ -164,7 +180,8 @@ int RunInBrowser(int argc, char** argv, ProgramEntryFunction entry) {
   static WebDevice device;
   theDevice = &device;
   SetDevice(&device);
-  SetFileKeeper(KeepFilesInStorage);
+  SetFileKeeper(KeepFileInStorage);
+  SetKeyWaitListener(TellPageTheWait);
   const int exitCode = RunProgram(argc, argv, entry);
   device.ShowConsole();
   web_program_ended(exitCode, device.Reports().c_str());

@@ -1,5 +1,7 @@
 #include "platform/web/web_keys.h"
 
+#include <string_view>
+
 namespace {
 
 struct WebKeyRow {
@@ -96,6 +98,9 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
 
 bool WebKeyLeftToBrowser(const WebKeyEvent& event) {
   if (event.meta) return true;
-  if (event.code == "F5") return true;
-  return event.ctrl && !event.alt && LayoutLetterOrDigit(event) == 'r';
+  if (event.code == "F5" || event.code == "F11" || event.code == "F12") return true;
+  if (!event.ctrl || event.alt) return false;
+  if (event.code == "Tab") return true;
+  const char letter = LayoutLetterOrDigit(event);
+  return letter != 0 && std::string_view("rltwnfp").find(letter) != std::string_view::npos;
 }

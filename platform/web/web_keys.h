@@ -23,5 +23,9 @@ struct WebKeyEvent {
 void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses);
 
 // Keys left to the browser even though they have a meaning here: F5 and
-// Ctrl+R reload the page, and chords with the system key are the system's.
+// Ctrl+R reload the page; F11 (full screen), F12 (the developer tools),
+// Ctrl+L, Ctrl+T, Ctrl+W, Ctrl+N, Ctrl+F, Ctrl+P and Ctrl+Tab are the
+// browser's own (in the editor they are an extended key or a control
+// character that no key loop uses); chords with the system key are the
+// system's.
 bool WebKeyLeftToBrowser(const WebKeyEvent& event);

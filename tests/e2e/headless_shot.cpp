@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[first], "--text") == 0) {
       text = true;
     } else if (std::strcmp(argv[first], "--storage-full") == 0) {
-      SetFileKeeper([] { return ENOSPC; });
+      SetFileKeeper([](const std::string&, const std::string&) { return ENOSPC; });
     } else {
       break;
     }

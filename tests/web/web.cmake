@@ -66,8 +66,9 @@ foreach(window_case IN LISTS window_cases)
   endif()
 endforeach()
 
-# A save that the browser's storage refuses is a file error in the panel.
-pixed_web_case(v2_storage_full v2 "" "{Down}{Enter}full{Enter}" STORAGE_FULL)
+# A save that the browser's storage refuses is a file error in the panel,
+# and leaves no picture behind: Load in the same visit finds none.
+pixed_web_case(v2_storage_full v2 "" "{Down}{Enter}full{Enter}x{Up}{Enter}full{Enter}" STORAGE_FULL)
 # Held keys repeat like presses: menu moves, then cursor moves and painting.
 pixed_web_case(v1_held_keys v1 "" "{Down}{Down}{Down}{Enter}+++ {Right}{Right}{Right}{Right} {Down}{Down}{Down}" HELD)
 # Ctrl+C ends the program like a break; the screen follows the browser

@@ -218,6 +218,37 @@ async function downloadedBytes(page, name) {
   return base64 === null ? null : Buffer.from(base64, 'base64');
 }
 
+// The pictures the page lists, their download links and the program's
+// folder in the page hold what the headless run's directory holds.
+async function compareFolder(page, dir) {
+  const shown = await page.evaluate(async () => {
+    const encode = (bytes) => btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+    const listed = {};
+    for (const link of document.querySelectorAll('#list a[download$=".PIX"]')) {
+      listed[link.download] = encode(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
+    }
+    const folder = {};
+    for (const name of Module.FS.readdir('/pictures')) {
+      if (!name.startsWith('.')) folder[name] = encode(Module.FS.readFile('/pictures/' + name));
+    }
+    return {listed, folder};
+  });
+  const want = {};
+  for (const name of fs.readdirSync(dir)) {
+    if (!name.startsWith('.')) want[name] = fs.readFileSync(path.join(dir, name)).toString('base64');
+  }
+  for (const [what, got] of [['list', shown.listed], ['folder', shown.folder]]) {
+    const names = Object.keys(got).sort().join(', ');
+    if (names !== Object.keys(want).sort().join(', ')) {
+      fail(`the page's ${what} holds [${names}], the headless run's directory [${Object.keys(want).sort().join(', ')}]`);
+    }
+    for (const name of Object.keys(want)) {
+      if (got[name] !== want[name]) fail(`${name} in the page's ${what} differs from the headless run's file`);
+    }
+  }
+  console.log(`the list, its links and the folder hold the headless run's files (${Object.keys(want).length})`);
+}
+
 async function endedNotice(page) {
   return page.evaluate(() => ({
     code: pixedPage.exitCode,
@@ -235,6 +266,8 @@ async function run(options) {
   const browser = await launch(path.join(work, 'profile'));
   try {
     const page = await browser.newPage();
+    // Delete asks first; the cases say yes.
+    page.on('dialog', (dialog) => dialog.accept());
     const problems = [];
     page.on('pageerror', (error) => problems.push(error.message));
     const address = `http://127.0.0.1:${server.address().port}/` +
@@ -268,9 +301,9 @@ async function run(options) {
         console.log('reloaded the page');
       }
       if (options.storage === 'full') {
-        // The browser's storage refuses everything, as a full one does.
+        // The browser's storage refuses every write, as a full one does.
         await page.evaluate(() => {
-          Module.FS.syncfs = (populate, done) => done(new DOMException('storage full', 'QuotaExceededError'));
+          IDBObjectStore.prototype.put = () => { throw new DOMException('storage full', 'QuotaExceededError'); };
         });
       }
       await typeScript(page, options.scripts[visit], options.typing);
@@ -291,6 +324,8 @@ async function run(options) {
     } else {
       await compareScreen(page, options, expected);
     }
+
+    await compareFolder(page, headlessDir);
 
     if (options.end.startsWith('file:')) {
       const name = options.end.slice(5);

@@ -188,10 +188,20 @@ TEST(KeyTable, BrowserOnlyRules) {
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("F5", "F5")));
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("KeyR", "r", {.ctrl = true})));
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("KeyR", "R", {.shift = true, .ctrl = true})));
+  for (const WebKeyEvent& left :
+       {Web("F11", "F11"), Web("F12", "F12"), Web("KeyL", "l", {.ctrl = true}),
+        Web("KeyT", "t", {.ctrl = true}), Web("KeyW", "w", {.ctrl = true}),
+        Web("KeyN", "N", {.shift = true, .ctrl = true}), Web("KeyF", "f", {.ctrl = true}),
+        Web("KeyP", "p", {.ctrl = true}), Web("Tab", "Tab", {.ctrl = true}),
+        Web("Tab", "Tab", {.shift = true, .ctrl = true})}) {
+    EXPECT_TRUE(WebKeyLeftToBrowser(left)) << left.code;
+  }
   for (const WebKeyEvent& taken :
        {Web("F1", "F1"), Web("F3", "F3"), Web("F4", "F4"), Web("Backspace", "Backspace"),
         Web("ArrowUp", "ArrowUp"), Web("Space", " "), Web("Tab", "Tab"), Web("KeyR", "r"),
-        Web("KeyS", "s", {.ctrl = true}), Web("PageDown", "PageDown")}) {
+        Web("KeyS", "s", {.ctrl = true}), Web("PageDown", "PageDown"), Web("F10", "F10"),
+        Web("KeyL", "l"), Web("KeyL", "l", {.ctrl = true, .alt = true}),
+        Web("Tab", "Tab", {.shift = true}), Web("Digit1", "1", {.ctrl = true})}) {
     EXPECT_FALSE(WebKeyLeftToBrowser(taken)) << taken.code;
   }
 }
