@@ -45,16 +45,17 @@ var pixedKeys = (() => {
   ];
 
   // The touch key bar: [label, code, key, name read out].
+  // Three rows of six: the eight moves around Space, then the others.
   const kBar = [
     ['\u2196', 'Home', 'Home', 'Home: up-left'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up'],
     ['\u2197', 'PageUp', 'PageUp', 'PgUp: up-right'], ['Esc', 'Escape', 'Escape', 'Esc'],
     ['F1', 'F1', 'F1', 'F1: colour step 1'], ['F2', 'F2', 'F2', 'F2: colour step 5'],
-    ['F3', 'F3', 'F3', 'F3: colour step 10'], ['F4', 'F4', 'F4', 'F4: continuous painting'],
     ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left'], ['Space', 'Space', ' ', 'Space: paint'],
     ['\u2192', 'ArrowRight', 'ArrowRight', 'Right'], ['Enter', 'Enter', 'Enter', 'Enter'],
-    ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
+    ['F3', 'F3', 'F3', 'F3: colour step 10'], ['F4', 'F4', 'F4', 'F4: continuous painting'],
     ['\u2199', 'End', 'End', 'End: down-left'], ['\u2193', 'ArrowDown', 'ArrowDown', 'Down'],
     ['\u2198', 'PageDown', 'PageDown', 'PgDn: down-right'],
+    ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
   ];
   const kMenuBar = [['A', 'KeyA', 'a', 'A: 640 \u00d7 350'], ['B', 'KeyB', 'b', 'B: 640 \u00d7 400'],
                     ['C', 'KeyC', 'c', 'C: 640 \u00d7 480']];

@@ -74,8 +74,10 @@ var pixedPage = (() => {
     if (h > 0) {
       const beside = fitIn(w, h, viewWidth - panelWidth, roomHeight, ratio);
       const under = fitIn(w, h, viewWidth, roomHeight, ratio);
-      // Beside the screen the panel may not cost it a scale step.
-      below = viewWidth - panelWidth < 200 || beside.width < under.width - 0.5;
+      // Beside the screen the panel may not cost it a scale step; a screen
+      // that is only drawn at a whole scale below it stays beside it.
+      below = viewWidth - panelWidth < 200 ||
+          (under.whole ? !beside.whole || beside.scale < under.scale : !beside.whole && beside.width < under.width - 0.5);
       shown = below ? under : beside;
     } else {
       below = viewWidth < 640 + panelWidth;
@@ -330,6 +332,7 @@ var pixedPage = (() => {
         continue;
       }
       let name = entry.name;
+      let replaced = false;
       const stored = pictures.sameName(name);
       if (stored !== null) {
         if (!window.confirm(`${stored} is already stored. Replace it with ${entry.file.name}?`)) {
@@ -337,11 +340,13 @@ var pixedPage = (() => {
           continue;
         }
         name = stored;  // one picture, as a case-blind folder holds it
+        replaced = true;
       }
       const kept = await pictures.store(name, entry.bytes, true);
       const loadName = splitName(name)[0];
       if (kept === 0) {
-        reports.push(`Added ${name}: "Load picture" opens it as ${loadName}.` + (entry.note ? ' ' + entry.note : ''));
+        reports.push(`${replaced ? `Replaced ${name} with ${entry.file.name}` : `Added ${name}`}: ` +
+                     `"Load picture" opens it as ${loadName}.` + (entry.note ? ' ' + entry.note : ''));
       } else {
         reports.push(`The browser's storage did not take ${name}` +
                      (kept === 1 ? ': it is full.' : '.') + ' Nothing was added.');

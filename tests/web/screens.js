@@ -1,0 +1,118 @@
+// What the browser cases share about the screen: typing a key script of
+// the headless device's syntax into the page, and the canvas and the
+// headless device's screen as RGB pixels.
+'use strict';
+
+const fs = require('fs');
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// --- The key scripts ----------------------------------------------------
+
+// The named keys of the key-script syntax, as the browser names them.
+const kNamedKeys = {
+  Enter: 'Enter', Esc: 'Escape', BS: 'Backspace', Tab: 'Tab', Space: 'Space',
+  Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight',
+  Home: 'Home', End: 'End', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+};
+for (let n = 1; n <= 12; n++) kNamedKeys['F' + n] = 'F' + n;
+
+// The presses of a key script: {key} for a key, {alt: code} for an Alt chord.
+function parseKeyScript(script) {
+  const presses = [];
+  for (let i = 0; i < script.length; i++) {
+    if (script[i] === '{') {
+      const close = script.indexOf('}', i + 1);
+      if (close > 0) {
+        const name = script.slice(i + 1, close);
+        const alt = /^Alt\+([A-Za-z0-9])$/.exec(name);
+        if (kNamedKeys[name] || alt) {
+          presses.push(alt ? {alt: /[0-9]/.test(alt[1]) ? 'Digit' + alt[1] : 'Key' + alt[1].toUpperCase()}
+                           : {key: kNamedKeys[name]});
+          i = close;
+          continue;
+        }
+      }
+    }
+    presses.push({key: script[i]});
+  }
+  return presses;
+}
+
+// "held": a run of the same key is one key held down, its browser's
+// auto-repeat making the presses after the first.
+async function typeScript(page, script, typing) {
+  const presses = parseKeyScript(script);
+  for (let i = 0; i < presses.length; i++) {
+    const press = presses[i];
+    if (typing === 'held' && press.key) {
+      await page.keyboard.down(press.key);
+      while (i + 1 < presses.length && presses[i + 1].key === press.key) {
+        await page.keyboard.down(press.key);  // already down: a repeat
+        i++;
+      }
+      await page.keyboard.up(press.key);
+    } else if (press.alt) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press(press.alt);
+      await page.keyboard.up('Alt');
+    } else {
+      await page.keyboard.press(press.key);
+    }
+  }
+}
+
+function readPpm(file) {
+  const bytes = fs.readFileSync(file);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(bytes.toString('latin1', 0, 32));
+  if (!header) fail(`${file} is no PPM`);
+  return {width: Number(header[1]), height: Number(header[2]), rgb: bytes.subarray(header[0].length)};
+}
+
+function writePpm(file, width, height, rgb) {
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), Buffer.from(rgb)]));
+}
+
+async function canvasPixels(page) {
+  const shot = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    if (canvas.hidden) return null;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  });
+  if (!shot) fail('the page shows no graphics screen');
+  const rgba = Buffer.from(shot.rgba, 'base64');
+  const rgb = Buffer.alloc(shot.width * shot.height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+    rgb[j] = rgba[i];
+    rgb[j + 1] = rgba[i + 1];
+    rgb[j + 2] = rgba[i + 2];
+  }
+  return {width: shot.width, height: shot.height, rgb};
+}
+
+// How many pixels differ, and the first of them.
+function differingPixels(actual, expected) {
+  if (actual.width !== expected.width || actual.height !== expected.height) {
+    return {count: -1, first: null};
+  }
+  let count = 0;
+  let first = null;
+  for (let p = 0; p < expected.width * expected.height; p++) {
+    const j = p * 3;
+    if (actual.rgb[j] !== expected.rgb[j] || actual.rgb[j + 1] !== expected.rgb[j + 1] ||
+        actual.rgb[j + 2] !== expected.rgb[j + 2]) {
+      if (first === null) first = [p % expected.width, Math.floor(p / expected.width)];
+      count++;
+    }
+  }
+  return {count, first};
+}
+
+module.exports = {parseKeyScript, typeScript, readPpm, writePpm, canvasPixels, differingPixels};

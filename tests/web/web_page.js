@@ -1,0 +1,451 @@
+#!/usr/bin/env node
+// The browser cases of the page around the editor: tabs that share the
+// storage, Add and Delete, the screen at the sizes people have, the
+// keyboard and what a screen reader is told, and a phone's touch keys.
+//
+//   node web_page.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --case NAME
+//
+// Each case serves the site on a free 127.0.0.1 port, drives Debian's
+// chromium through puppeteer-core and, where the program draws, compares
+// the canvas pixel for pixel with the headless device after the same keys.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {serve, launch, settled} = require('./browser.js');
+const {typeScript, readPpm, canvasPixels, differingPixels} = require('./screens.js');
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function parseArguments(argv) {
+  const options = {};
+  for (let i = 0; i < argv.length; i += 2) options[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const needed of ['site', 'shot', 'out', 'case']) {
+    if (!options[needed]) fail(`--${needed} is missing`);
+  }
+  return options;
+}
+
+// --- Shared steps ----------------------------------------------------------
+
+async function open(context, address, viewport) {
+  const page = await context.newPage();
+  if (viewport) await page.setViewport(viewport);
+  page.problems = [];
+  page.dialogs = [];
+  page.answer = true;  // what the next question is answered
+  page.on('pageerror', (error) => page.problems.push(error.message));
+  page.on('dialog', (dialog) => {
+    page.dialogs.push(dialog.message());
+    return page.answer ? dialog.accept() : dialog.dismiss();
+  });
+  await page.goto(address);
+  await settled(page);
+  return page;
+}
+
+async function keys(page, script) {
+  await page.bringToFront();
+  await typeScript(page, script, 'presses');
+  await settled(page);
+}
+
+// The headless device's screen after the runs of scripts, one after the
+// other in dir.
+function headlessScreen(options, dir, mode, scripts) {
+  const out = path.join(dir, '..', 'expected.ppm');
+  for (const script of scripts) {
+    const result = childProcess.spawnSync(options.shot, [mode, script, out], {cwd: dir, encoding: 'utf8'});
+    if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
+  }
+  return readPpm(out);
+}
+
+async function sameScreen(page, expected, what) {
+  const {count, first} = differingPixels(await canvasPixels(page), expected);
+  if (count !== 0) fail(`${what}: the canvas differs from the headless screen (${count} pixels, first ${first})`);
+  console.log(`${what}: the canvas matches the headless screen`);
+}
+
+async function listed(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const link of document.querySelectorAll('#list a[download$=".PIX"]')) {
+      out[link.download] = await (await fetch(link.href)).text();
+    }
+    return out;
+  });
+}
+
+async function inFolder(page) {
+  return page.evaluate(() => Module.FS.readdir('/pictures').filter((n) => !n.startsWith('.')).sort());
+}
+
+function expectNames(got, want, what) {
+  const names = Object.keys(got).sort().join(', ');
+  if (names !== want.join(', ')) fail(`${what} holds [${names}], not [${want.join(', ')}]`);
+}
+
+async function waitFor(page, test, arg, what) {
+  try {
+    await page.waitForFunction(test, {timeout: 10000, polling: 50}, arg);
+  } catch (error) {
+    fail(`timed out waiting for ${what}`);
+  }
+}
+
+async function addFiles(page, files) {
+  await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+  const picker = await page.$('#add');
+  await picker.uploadFile(...files);
+  await waitFor(page, () => document.getElementById('status').textContent !== '', null, 'the report of Add');
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+// --- The cases -------------------------------------------------------------
+
+const cases = {};
+
+// Three tabs of one site: a save in each is seen by the others at once
+// (their lists, and Load), and none takes away what another saved.
+cases.tabs = async ({context, address, options, work}) => {
+  const dir = path.join(work, 'headless');
+  const a = await open(context, address + '?mode=v2');
+  const b = await open(context, address + '?mode=v2');
+  const saveOne = '{Down}{Down}{Down}{Enter}++ {Esc}{Up}{Up}{Enter}ONE{Enter}';
+  const saveTwo = '{Down}{Down}{Down}{Enter}+++++ {Right} {Esc}{Up}{Up}{Enter}TWO{Enter}';
+  await keys(a, saveOne);
+  await keys(b, saveTwo);
+  for (const [page, name] of [[a, 'tab A'], [b, 'tab B']]) {
+    await waitFor(page, () => document.querySelectorAll('#list a[download$=".PIX"]').length === 2, null,
+                  `${name} to list both pictures`);
+    expectNames(await listed(page), ['ONE.PIX', 'TWO.PIX'], `${name}'s list`);
+  }
+  const c = await open(context, address + '?mode=v2');
+  expectNames(await listed(c), ['ONE.PIX', 'TWO.PIX'], 'a third tab\'s list');
+  // Load in tab B opens the picture tab A saved.
+  const loadOne = '{Up}{Enter}ONE{Enter}';
+  await keys(b, loadOne);
+  fs.mkdirSync(dir);
+  headlessScreen(options, dir, 'v2', [saveOne]);
+  await sameScreen(b, headlessScreen(options, dir, 'v2', [saveTwo + loadOne]), 'tab B after loading ONE');
+  const stored = await listed(c);
+  if (stored['ONE.PIX'] !== fs.readFileSync(path.join(dir, 'ONE.PIX'), 'latin1')) fail('ONE.PIX differs');
+};
+
+function pix(colours) {
+  return ['2', '1', ...colours].map((line) => line + '\r\n').join('');
+}
+
+// Add asks before it replaces a stored picture (of the same name, case
+// aside), can be refused, and adds none of two files that would get one
+// name. Delete asks, and can be refused.
+cases.add_and_delete = async ({context, address, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const file = (name, colours) => {
+    fs.writeFileSync(path.join(files, name), pix(colours));
+    return path.join(files, name);
+  };
+  const page = await open(context, address + '?mode=ega');
+  let report = await addFiles(page, [file('PICTURE1A.PIX', ['1', '2'])]);
+  expectNames(await listed(page), ['PICTURE1.PIX'], 'the list after the first Add');
+  if (page.dialogs.length !== 0) fail('Add asked though nothing was replaced');
+
+  page.answer = false;
+  report = await addFiles(page, [file('PICTURE1B.PIX', ['3', '4'])]);
+  if (page.dialogs.length !== 1 || !page.dialogs[0].includes('PICTURE1.PIX')) {
+    fail(`Add over PICTURE1.PIX asked ${JSON.stringify(page.dialogs)}`);
+  }
+  if ((await listed(page))['PICTURE1.PIX'] !== pix(['1', '2'])) fail('a refused replace replaced the picture');
+  if (!report.includes('kept')) fail(`the refused replace was reported as "${report}"`);
+  page.answer = true;
+  await addFiles(page, [file('PICTURE1B.PIX', ['3', '4'])]);
+  if ((await listed(page))['PICTURE1.PIX'] !== pix(['3', '4'])) fail('the accepted replace did not replace');
+
+  // Case-blind: Cat.pix is the stored CAT.PIX.
+  await addFiles(page, [file('CAT.PIX', ['5', '6'])]);
+  page.dialogs.length = 0;
+  await addFiles(page, [file('Cat.pix', ['7', '8'])]);
+  if (page.dialogs.length !== 1) fail('Add of Cat.pix over CAT.PIX did not ask');
+  const after = await listed(page);
+  expectNames(after, ['CAT.PIX', 'PICTURE1.PIX'], 'the list after adding Cat.pix');
+  if (after['CAT.PIX'] !== pix(['7', '8'])) fail('CAT.PIX does not hold what Cat.pix held');
+
+  // Two files that cut to one name: both reported, neither added.
+  report = await addFiles(page, [file('PICTURE2X.PIX', ['1', '1']), file('PICTURE2Y.PIX', ['2', '2'])]);
+  if (!report.includes('PICTURE2X.PIX') || !report.includes('PICTURE2Y.PIX')) {
+    fail(`two files for PICTURE2.PIX were reported as "${report}"`);
+  }
+  expectNames(await listed(page), ['CAT.PIX', 'PICTURE1.PIX'], 'the list after the clashing Add');
+
+  // Delete asks; no keeps the picture, yes takes it out of the storage.
+  const clickDelete = (name) => page.evaluate((n) => {
+    document.querySelector(`#list button[aria-label="Delete ${n}"]`).click();
+  }, name);
+  page.answer = false;
+  page.dialogs.length = 0;
+  await clickDelete('CAT.PIX');
+  await waitFor(page, () => true, null, 'the page');
+  if (page.dialogs.length !== 1) fail('Delete did not ask');
+  expectNames(await listed(page), ['CAT.PIX', 'PICTURE1.PIX'], 'the list after a refused Delete');
+  page.answer = true;
+  await clickDelete('CAT.PIX');
+  await waitFor(page, () => !document.querySelector('#list a[download="CAT.PIX"]'), null, 'CAT.PIX to go');
+  if ((await inFolder(page)).join() !== 'PICTURE1.PIX') fail('CAT.PIX is still in the program\'s folder');
+  await page.reload();
+  await settled(page);
+  expectNames(await listed(page), ['PICTURE1.PIX'], 'the list after a reload');
+};
+
+// The screen at the sizes people have (CSS pixels, device pixel ratio):
+// wholly visible, over nothing, at the scale the rule gives (device pixels
+// per screen pixel when whole, else the CSS width), the panel beside it or
+// below. Written out by hand for the 640 x 350 screen and a panel 238 CSS
+// pixels wide.
+const kScreens = [
+  {name: 'phone', width: 390, height: 844, ratio: 3, touch: true, below: true, whole: false, cssWidth: 390},
+  {name: 'tablet', width: 820, height: 1180, ratio: 2, touch: true, below: true, whole: true, scale: 2},
+  {name: 'tablet-landscape', width: 1180, height: 820, ratio: 2, touch: true, below: true, whole: true, scale: 3},
+  {name: '800x600', width: 800, height: 600, ratio: 1, below: true, whole: true, scale: 1},
+  {name: '1024x768', width: 1024, height: 768, ratio: 1, below: false, whole: true, scale: 1},
+  {name: '1366x768', width: 1366, height: 768, ratio: 1, below: true, whole: true, scale: 2},
+  {name: '1920x1080', width: 1920, height: 1080, ratio: 1, below: true, whole: true, scale: 3},
+  {name: '2560x1440', width: 2560, height: 1440, ratio: 1, below: true, whole: true, scale: 4},
+  {name: 'zoom-150', width: 1280, height: 720, ratio: 1.5, below: true, whole: true, scale: 3},
+];
+
+cases.screen_sizes = async ({context, address, options}) => {
+  fs.mkdirSync(options.out, {recursive: true});
+  const problems = [];
+  for (const size of kScreens) {
+    const page = await open(context, address + '?mode=ega', {
+      width: size.width, height: size.height, deviceScaleFactor: size.ratio,
+      isMobile: !!size.touch, hasTouch: !!size.touch});
+    const seen = await page.evaluate(() => {
+      const box = (id) => {
+        const e = document.getElementById(id);
+        if (!e || e.hidden || e.offsetParent === null && getComputedStyle(e).position !== 'fixed') return null;
+        const r = e.getBoundingClientRect();
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+      };
+      return {screen: box('screen'), side: box('side'), keybar: box('keybar'),
+              below: document.body.classList.contains('below'), ratio: devicePixelRatio,
+              view: {width: document.documentElement.clientWidth, height: innerHeight}};
+    });
+    const shot = path.join(options.out, `web-screen-${size.name}.png`);
+    await page.screenshot({path: shot});
+    await page.close();
+    const s = seen.screen;
+    const say = (what) => problems.push(`${size.name}: ${what}`);
+    if (!s) { say('no screen'); continue; }
+    if (s.left < 0 || s.top < 0 || s.right > seen.view.width + 0.01 || s.bottom > seen.view.height + 0.01) {
+      say(`the screen at ${JSON.stringify(s)} is not wholly in the ${seen.view.width} x ${seen.view.height} view`);
+    }
+    for (const other of ['side', 'keybar']) {
+      const o = seen[other];
+      if (o && o.left < s.right - 0.01 && s.left < o.right - 0.01 && o.top < s.bottom - 0.01 && s.top < o.bottom - 0.01) {
+        say(`the screen overlaps the ${other}`);
+      }
+    }
+    if (!!size.touch !== !!seen.keybar) say(`the key bar is ${seen.keybar ? 'shown' : 'not shown'}`);
+    if (seen.below !== size.below) say(`the panel is ${seen.below ? 'below' : 'beside'} the screen`);
+    if (size.whole) {
+      const scale = s.width * seen.ratio / 640;
+      if (Math.abs(scale - size.scale) > 0.01 || Math.abs(s.height * seen.ratio - 350 * size.scale) > 0.01) {
+        say(`the screen is ${s.width} x ${s.height} CSS pixels: scale ${scale}, not ${size.scale}`);
+      }
+      const offset = s.left * seen.ratio;
+      if (Math.abs(offset - Math.round(offset)) > 0.02) say(`the screen starts between device pixels (${offset})`);
+    } else if (Math.abs(s.width - size.cssWidth) > 0.5 || Math.abs(s.height - size.cssWidth * 350 / 640) > 0.5) {
+      say(`the screen is ${s.width} x ${s.height} CSS pixels, not ${size.cssWidth} wide`);
+    }
+    console.log(`${size.name}: screen ${s.width.toFixed(1)} x ${s.height.toFixed(1)} at (${s.left.toFixed(1)}, ` +
+                `${s.top.toFixed(1)}), panel ${seen.below ? 'below' : 'beside'}; screenshot ${shot}`);
+  }
+  if (problems.length > 0) fail(problems.join('\n'));
+};
+
+// The keys the browser keeps reach it, F6 moves the focus to the panel and
+// back, and what a screen reader meets is named.
+cases.keyboard = async ({context, address, work}) => {
+  const page = await open(context, address + '?mode=v2');
+  const press = (init) => page.evaluate((i) => {
+    const event = new KeyboardEvent('keydown', {...i, bubbles: true, cancelable: true});
+    document.activeElement.dispatchEvent(event);
+    return event.defaultPrevented;
+  }, init);
+  const leftToBrowser = [
+    {code: 'F11', key: 'F11'}, {code: 'F12', key: 'F12'}, {code: 'KeyL', key: 'l', ctrlKey: true},
+    {code: 'KeyT', key: 't', ctrlKey: true}, {code: 'KeyW', key: 'w', ctrlKey: true},
+    {code: 'KeyN', key: 'n', ctrlKey: true}, {code: 'KeyF', key: 'f', ctrlKey: true},
+    {code: 'KeyP', key: 'p', ctrlKey: true}, {code: 'Tab', key: 'Tab', ctrlKey: true},
+  ];
+  for (const init of leftToBrowser) {
+    if (await press(init)) fail(`${init.ctrlKey ? 'Ctrl+' : ''}${init.code} was kept from the browser`);
+  }
+  for (const init of [{code: 'Tab', key: 'Tab'}, {code: 'KeyS', key: 's', ctrlKey: true}, {code: 'ArrowDown', key: 'ArrowDown'}]) {
+    if (!(await press(init))) fail(`${init.code} reached the browser, not the editor`);
+  }
+  await settled(page);
+  // The editor saw none of the browser's keys: only the one Down moved it.
+  const live = await page.evaluate(() => document.getElementById('live').textContent);
+  if (live !== 'Main menu: Save picture') fail(`after the keys the line says "${live}"`);
+
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return {id: e.id, inSide: !!e.closest('#side'), tag: e.tagName,
+            ring: getComputedStyle(e).outlineStyle !== 'none' && parseFloat(getComputedStyle(e).outlineWidth) >= 2};
+  });
+  await page.keyboard.press('F6');
+  let now = await focused();
+  if (!now.inSide) fail(`F6 left the focus on ${now.tag}#${now.id}`);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('F6');
+  now = await focused();
+  if (now.id !== 'screen') fail(`F6 from the panel went to ${now.tag}#${now.id}`);
+  if (!now.ring) fail('the screen shows no focus ring when reached by keyboard');
+
+  const named = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const described = (screen.getAttribute('aria-describedby') || '').split(' ')
+        .every((id) => document.getElementById(id) && document.getElementById(id).textContent.trim() !== '');
+    const meta = document.querySelector('meta[name="description"]');
+    return {role: screen.getAttribute('role'), label: screen.getAttribute('aria-label'), described,
+            heading: !!document.querySelector('h1') && document.querySelector('h1').textContent.trim() !== '',
+            description: meta ? meta.content : '', add: document.getElementById('add-button').tagName};
+  });
+  if (named.role !== 'application' || !named.label || !named.described) {
+    fail(`the screen is exposed as ${JSON.stringify(named)}`);
+  }
+  if (!named.heading || named.description.length < 50) fail('the page has no heading or no meta description');
+  if (named.add !== 'BUTTON') fail('"Add a picture" is no button');
+  // A real button: reached by Tab, and Enter opens the file chooser.
+  await page.focus('#add-button');
+  const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 5000}), page.keyboard.press('Enter')]);
+  const file = path.join(work, 'ONE.PIX');
+  fs.writeFileSync(file, pix(['1', '2']));
+  await chooser.accept([file]);
+  await waitFor(page, () => !!document.querySelector('#list a[download="ONE.PIX"]'), null, 'ONE.PIX');
+  const deleteName = await page.evaluate(() => {
+    const button = document.querySelector('#list li button');
+    return button.getAttribute('aria-label') || button.textContent;
+  });
+  if (deleteName !== 'Delete ONE.PIX') fail(`the Delete button is named "${deleteName}"`);
+};
+
+// The Keys card and the line a screen reader reads follow the program's
+// waits: the start-up menu, the main menu, the grid editor, the prompts
+// and a file error.
+cases.keys_card = async ({context, address}) => {
+  const page = await open(context, address);
+  const state = () => page.evaluate(() => ({
+    live: document.getElementById('live').textContent,
+    where: document.getElementById('keys-where').textContent,
+    card: document.getElementById('keys-list').textContent,
+    polite: document.getElementById('live').getAttribute('aria-live'),
+  }));
+  const steps = [
+    ['', 'Start-up menu: press A, B or C', 'Start-up menu', 'A, B, C'],
+    ['a', 'Main menu: Load picture', 'Main menu', 'it starts black'],
+    ['{Down}{Down}{Down}', 'Main menu: Edit picture', 'Main menu', 'F6'],
+    ['{Enter}', 'Grid editor: column 1, row 1, colour 0', 'Edit picture', 'Space'],
+    ['{Right}{Right}{Down}{Down}{Down}{F3}+{F1}++', 'Grid editor: column 3, row 4, colour 12', 'Edit picture', 'F4'],
+    ['{F4}', 'Grid editor: column 3, row 4, colour 12, painting on', 'Edit picture', 'Esc'],
+    ['{F4}{Esc}{Up}{Up}{Enter}', 'Save picture: type a name, then Enter', 'File name', 'Backspace'],
+    ['ab', 'Save picture: type a name, then Enter (typed: ab)', 'File name', 'Enter'],
+    ['{Esc}{Up}{Enter}nothere{Enter}', 'File not found (error 2): press any key', 'File error', 'any key'],
+    ['x{Down}{Down}{Down}{Down}{Enter}', 'Change picture size: type the width, two digits', 'Change picture size', 'two digits'],
+    ['05', 'Change picture size: type the height, two digits', 'Change picture size', 'Esc'],
+  ];
+  for (const [script, live, where, inCard] of steps) {
+    if (script) await keys(page, script);
+    const s = await state();
+    if (s.live !== live || s.where !== where || !s.card.includes(inCard) || s.polite !== 'polite') {
+      fail(`after "${script}": the line says "${s.live}", the card "${s.where}" (${s.card.slice(0, 80)}...)`);
+    }
+  }
+  console.log('the Keys card and the line read out followed every wait');
+};
+
+// A phone: the key bar's keys and the text field draw, save, change the
+// size and load, and the canvas equals the headless screen after the same
+// keys.
+cases.touch = async ({context, address, options, work}) => {
+  const page = await open(context, address + '?mode=v2',
+                          {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  const tap = async (name) => {
+    const button = await page.$(`#keybar button[aria-label="${name}"]`);
+    if (!button) fail(`the key bar has no ${name}`);
+    await button.tap();
+    await settled(page);
+  };
+  const field = () => page.evaluate(() => {
+    const row = document.getElementById('typing-row');
+    const input = document.getElementById('typing');
+    return {shown: !row.hidden, focused: document.activeElement === input, mode: input.inputMode,
+            capitals: input.getAttribute('autocapitalize'), correct: input.getAttribute('autocorrect')};
+  });
+  const type = async (text) => {
+    for (const ch of text) {
+      await page.keyboard.sendCharacter(ch);  // as a virtual keyboard does: no key event
+      await settled(page);
+    }
+  };
+  for (const name of ['Down', 'Down', 'Down', 'Enter', 'Plus: colour up', 'Space: paint', 'Right',
+                      'Space: paint', 'PgDn: down-right', 'Plus: colour up', 'Space: paint', 'Esc', 'Up', 'Up', 'Enter']) {
+    await tap(name);
+  }
+  let f = await field();
+  if (!f.shown || !f.focused || f.mode !== 'text' || f.capitals !== 'off' || f.correct !== 'off') {
+    fail(`at the name prompt the text field is ${JSON.stringify(f)}`);
+  }
+  await type('dot');
+  await tap('Enter');
+  f = await field();
+  if (f.shown) fail('the text field stays after the name was entered');
+  for (const name of ['Down', 'Down', 'Down', 'Enter']) await tap(name);
+  f = await field();
+  if (!f.shown || f.mode !== 'numeric') fail(`at the size prompt the text field is ${JSON.stringify(f)}`);
+  await type('0504');
+  for (const name of ['Up', 'Up', 'Up', 'Up', 'Enter']) await tap(name);
+  await type('dot');
+  await tap('Enter');
+  const script = '{Down}{Down}{Down}{Enter}+ {Right} {PgDn}+ {Esc}{Up}{Up}{Enter}dot{Enter}' +
+                 '{Down}{Down}{Down}{Enter}0504{Up}{Up}{Up}{Up}{Enter}dot{Enter}';
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  await sameScreen(page, headlessScreen(options, dir, 'v2', [script]), 'the phone after drawing, saving, sizing and loading');
+  const stored = await listed(page);
+  if (stored['dot.PIX'] !== fs.readFileSync(path.join(dir, 'dot.PIX'), 'latin1')) fail('dot.PIX differs from the headless run\'s');
+};
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const run = cases[options.case];
+  if (!run) fail(`unknown case ${options.case}`);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.case}-`));
+  const server = await serve(options.site);
+  const browser = await launch(path.join(work, 'profile'));
+  try {
+    const context = browser.defaultBrowserContext();
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    await run({context, browser, address, options, work, server});
+    const problems = [];
+    for (const page of await browser.pages()) problems.push(...(page.problems || []));
+    if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => {
+  console.error(`web case: ${error.message}`);
+  process.exit(1);
+});
