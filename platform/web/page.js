@@ -400,12 +400,21 @@ var pixedPage = (() => {
     if (typeof pixedKeys !== 'undefined') pixedKeys.start(page, fit);
     fit();
     focusScreen();
+    // After one visit the page opens with no network.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker:', error));
+    }
   }
 
   page.fit = fit;
 
+  // The build's version, in the address of every file of the site, so that
+  // they can be kept for long.
+  const version = document.documentElement.dataset.version || '';
+
   window.Module = {
     arguments: mode ? [mode] : [],
+    locateFile: (file) => file + (version ? '?v=' + version : ''),
     preRun: [() => {
       Module.addRunDependency('pictures');
       pictures.load().finally(() => Module.removeRunDependency('pictures'));

@@ -35,18 +35,23 @@ target_link_options(pixed PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
-# The page's own files beside the program.
-set(PIXED_WEB_PAGE_FILES index.html page.js pictures.js keys.js icon.svg)
-set(PIXED_WEB_PAGE_OUTPUTS "")
-foreach(file ${PIXED_WEB_PAGE_FILES})
-  add_custom_command(
-    OUTPUT ${PIXED_WEB_SITE}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PIXED_WEB_PAGE_DIR}/${file} ${PIXED_WEB_SITE}/${file}
-    DEPENDS ${PIXED_WEB_PAGE_DIR}/${file}
-    VERBATIM)
-  list(APPEND PIXED_WEB_PAGE_OUTPUTS ${PIXED_WEB_SITE}/${file})
-endforeach()
-add_custom_target(pixed_page ALL DEPENDS ${PIXED_WEB_PAGE_OUTPUTS})
+# The page's own files beside the program, the build's version in their
+# addresses, and their compressed copies (platform/web/site.cmake).
+find_program(PIXED_GZIP gzip)
+find_program(PIXED_BROTLI brotli)
+set(PIXED_WEB_PAGE_FILES index.html page.js pictures.js keys.js icon.svg manifest.webmanifest sw.js
+    site.cmake)
+list(TRANSFORM PIXED_WEB_PAGE_FILES PREPEND ${PIXED_WEB_PAGE_DIR}/ OUTPUT_VARIABLE PIXED_WEB_PAGE_INPUTS)
+add_custom_command(
+  OUTPUT ${PIXED_WEB_SITE}/version.txt
+  COMMAND ${CMAKE_COMMAND} -DSITE=${PIXED_WEB_SITE} -DPAGE=${PIXED_WEB_PAGE_DIR}
+          -DSOURCE=${PROJECT_SOURCE_DIR} -DGZIP=${PIXED_GZIP} -DBROTLI=${PIXED_BROTLI}
+          -P ${PIXED_WEB_PAGE_DIR}/site.cmake
+  DEPENDS pixed ${PIXED_WEB_PAGE_INPUTS} ${PROJECT_SOURCE_DIR}/docs/pixed.svg
+          ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md
+  COMMENT "Putting the site together"
+  VERBATIM)
+add_custom_target(pixed_page ALL DEPENDS ${PIXED_WEB_SITE}/version.txt)
 
 # The editor's own work in WebAssembly under node (bench/web/), to weigh
 # exception catching: build it here and with PIXED_WEB_CATCH_EXCEPTIONS=OFF.

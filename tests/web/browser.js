@@ -3,34 +3,30 @@
 // and the wait for the program to settle.
 'use strict';
 
-const fs = require('fs');
-const http = require('http');
+const childProcess = require('child_process');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-};
-
+// The site as scripts/web serves it (scripts/web-serve: the compressed
+// copies, the wasm type and the cache lifetimes), on a free port. The
+// returned server's address() and close() are those of the child.
 function serve(site) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(site, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(site) + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
+  const script = path.join(__dirname, '..', '..', 'scripts', 'web-serve');
+  const child = childProcess.spawn('python3', [script, '--port', '0', '--directory', site],
+                                   {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error(`scripts/web-serve ended with ${code}`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = /serving http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (found) {
+        const port = Number(found[1]);
+        resolve({address: () => ({port}), close: () => child.kill(), child});
       }
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
-      response.end(bytes);
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 async function launch(profile) {

@@ -96,8 +96,9 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # The page around the editor (web_page.js): tabs sharing the storage, Add
 # and Delete asking, the screen at people's sizes (a screenshot of each in
 # test-output/), the keyboard and what a screen reader meets, the Keys card
-# and the line read out, and a phone's key bar and text field.
-foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch)
+# and the line read out, a phone's key bar and text field, the page with no
+# network after one visit, and the site served compressed and cached.
+foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>

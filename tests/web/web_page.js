@@ -324,12 +324,18 @@ cases.keyboard = async ({context, address, work}) => {
   }
   if (!named.heading || named.description.length < 50) fail('the page has no heading or no meta description');
   if (named.add !== 'BUTTON') fail('"Add a picture" is no button');
-  // A real button: reached by Tab, and Enter opens the file chooser.
+  // A real button: Enter on it opens the file chooser (the chooser
+  // itself is the browser's, so its opening is seen here).
   await page.focus('#add-button');
-  const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 5000}), page.keyboard.press('Enter')]);
+  await page.evaluate(() => {
+    window.chooserOpened = 0;
+    HTMLInputElement.prototype.click = function () { if (this.type === 'file') window.chooserOpened++; };
+  });
+  await page.keyboard.press('Enter');
+  if (await page.evaluate(() => window.chooserOpened) !== 1) fail('Enter on "Add a picture" opened no file chooser');
   const file = path.join(work, 'ONE.PIX');
   fs.writeFileSync(file, pix(['1', '2']));
-  await chooser.accept([file]);
+  await (await page.$('#add')).uploadFile(file);
   await waitFor(page, () => !!document.querySelector('#list a[download="ONE.PIX"]'), null, 'ONE.PIX');
   const deleteName = await page.evaluate(() => {
     const button = document.querySelector('#list li button');
@@ -422,6 +428,75 @@ cases.touch = async ({context, address, options, work}) => {
   await sameScreen(page, headlessScreen(options, dir, 'v2', [script]), 'the phone after drawing, saving, sizing and loading');
   const stored = await listed(page);
   if (stored['dot.PIX'] !== fs.readFileSync(path.join(dir, 'dot.PIX'), 'latin1')) fail('dot.PIX differs from the headless run\'s');
+};
+
+// After one visit the page opens with no network: the server stopped and
+// the browser's HTTP cache off, only the service worker can answer, and
+// the page it gives is the site's with the editor drawn.
+cases.offline = async ({context, address, options, work, server}) => {
+  const page = await open(context, address + '?mode=ega');
+  await waitFor(page, () => !!navigator.serviceWorker.controller, null, 'the service worker to take the page');
+  const version = fs.readFileSync(path.join(options.site, 'version.txt'), 'utf8').trim();
+  await waitFor(page, (v) => caches.has('pixed-' + v), version, `the cache of version ${version}`);
+  const cacheNames = await page.evaluate(() => caches.keys());
+  if (cacheNames.join() !== `pixed-${version}`) fail(`the caches are ${cacheNames.join(', ')}`);
+  server.close();
+  await new Promise((resolve) => server.child.once('exit', resolve));
+  await page.setCacheEnabled(false);
+  await page.reload();
+  await settled(page);
+  const title = await page.title();
+  if (!title.startsWith('pixed')) fail(`offline, the page shown is "${title}"`);
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['']), 'offline');
+};
+
+// The site is served as scripts/web serves it: each file compressed, the
+// wasm as application/wasm, the versioned files kept for a year and the
+// page asked for again; the notices of the fonts are linked from the panel.
+cases.served = async ({context, address, options}) => {
+  const http = require('http');
+  const zlib = require('zlib');
+  const get = (name, encoding) => new Promise((resolve, reject) => {
+    http.get(address + name, {headers: {'accept-encoding': encoding}}, (response) => {
+      const chunks = [];
+      response.on('data', (c) => chunks.push(c));
+      response.on('end', () => resolve({headers: response.headers, body: Buffer.concat(chunks)}));
+    }).on('error', reject);
+  });
+  const version = fs.readFileSync(path.join(options.site, 'version.txt'), 'utf8').trim();
+  const index = fs.readFileSync(path.join(options.site, 'index.html'), 'utf8');
+  for (const ref of index.matchAll(/(?:src|href)="([^"?#]+\.(?:js|svg|webmanifest))(\?[^"]*)?"/g)) {
+    if (ref[2] !== `?v=${version}`) fail(`index.html asks for ${ref[1]} without the build's version`);
+  }
+  const rows = [
+    ['', 'text/html', 'no-cache'], ['sw.js', 'text/javascript', 'no-cache'],
+    [`pixed.wasm?v=${version}`, 'application/wasm', 'immutable'],
+    [`pixed.js?v=${version}`, 'text/javascript', 'immutable'], [`page.js?v=${version}`, 'text/javascript', 'immutable'],
+    [`manifest.webmanifest?v=${version}`, 'application/manifest+json', 'immutable'],
+  ];
+  const unpack = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync};
+  for (const [name, type, cache] of rows) {
+    const file = fs.readFileSync(path.join(options.site, name.replace(/\?.*/, '') || 'index.html'));
+    for (const encoding of ['br', 'gzip']) {
+      const {headers, body} = await get(name, `${encoding}, deflate`);
+      if (headers['content-encoding'] !== encoding) fail(`/${name} came without ${encoding} (${headers['content-encoding']})`);
+      if (!headers['content-type'].startsWith(type)) fail(`/${name} came as ${headers['content-type']}`);
+      if (!headers['cache-control'].includes(cache)) fail(`/${name} came with Cache-Control ${headers['cache-control']}`);
+      if (!unpack[encoding](body).equals(file)) fail(`/${name} in ${encoding} is not the file`);
+      if (body.length >= file.length && file.length > 1000) fail(`/${name} in ${encoding} is no smaller`);
+    }
+    const plain = await get(name, 'identity');
+    if (plain.headers['content-encoding'] || !plain.body.equals(file)) fail(`/${name} unasked-for compressed`);
+  }
+  const page = await open(context, address + '?mode=ega');
+  const notices = await page.evaluate(async () => {
+    const link = Array.from(document.querySelectorAll('#side a')).find((a) => /font/i.test(a.textContent));
+    return link ? (await (await fetch(link.href)).text()) : null;
+  });
+  if (!notices || !/font/i.test(notices) || !/licen[cs]e/i.test(notices)) fail('the panel links no font notices');
+  console.log(`served compressed, typed and cached as it should be (version ${version})`);
 };
 
 async function main() {
