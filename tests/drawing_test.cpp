@@ -128,7 +128,7 @@ TEST_F(DrawingTest, PutImageCombinesEachPixelByItsOperation) {
   const struct {
     int op;
     int result;
-  } cases[] = {{CopyPut, 6}, {XORPut, 10 ^ 6}, {OrPut, 10 | 6}, {AndPut, 10 & 6}, {NotPut, 0xF9}, {99, 6}};
+  } cases[] = {{CopyPut, 6}, {XORPut, 0xA ^ 0x6}, {OrPut, 0xA | 0x6}, {AndPut, 0xA & 0x6}, {NotPut, 0xF9}, {99, 6}};
   SetFillStyle(SolidFill, 6);
   Bar(0, 0, 2, 1);
   ImageBuffer image;
