@@ -105,6 +105,7 @@ var pixedKeys = (() => {
     const field = $('typing');
     const row = $('typing-row');
     const wantField = touch && (wait === 'name' || wait === 'size');
+    const fieldShown = !row.hidden;
     if (wantField) {
       field.inputMode = wait === 'size' ? 'numeric' : 'text';
       $('typing-label').textContent = wait === 'size' ? 'Size (two digits)' : 'Name';
@@ -121,8 +122,7 @@ var pixedKeys = (() => {
       typed = '';
       if (document.activeElement === field) $('screen').focus({preventScroll: true});
     }
-    if (wasHidden !== bar.hidden || wantField !== !row.hidden) refit();
-    refit();
+    if (wasHidden !== bar.hidden || wantField !== fieldShown) refit();
   }
 
   // The text field's change since the program last had it, as keys.
@@ -160,7 +160,9 @@ var pixedKeys = (() => {
       buildBar();
       const field = $('typing');
       field.addEventListener('input', onInput);
-      showCard(new URLSearchParams(location.search).get('mode') ? 'main' : 'start');
+      const wait = new URLSearchParams(location.search).get('mode') ? 'main' : 'start';
+      showCard(wait);
+      showBar(wait);
     },
     show(note) {
       const changed = !current || current.wait !== note.wait;

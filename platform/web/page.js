@@ -399,6 +399,7 @@ var pixedPage = (() => {
     pictures.watch(listPictures, showStatus);
     if (typeof pixedKeys !== 'undefined') pixedKeys.start(page, fit);
     fit();
+    document.documentElement.classList.remove('fitting');
     focusScreen();
     // After one visit the page opens with no network.
     if ('serviceWorker' in navigator && window.isSecureContext) {

@@ -106,3 +106,14 @@ foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offl
   set_tests_properties(web.${page_case} PROPERTIES TIMEOUT 120 LABELS web
                        ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")
 endforeach()
+
+# The audits (web_audit.js): axe-core in every wait of the program, and
+# Lighthouse 12.2.3 on a phone and a desktop: 100 in accessibility, best
+# practices and SEO (the performance score is a benchmark, bench/README.md).
+foreach(audit axe lighthouse-mobile lighthouse-desktop)
+  string(REPLACE "-" "_" audit_name ${audit})
+  add_test(NAME web.${audit_name}
+           COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_audit.js --site ${PIXED_WEB_SITE_DIR} --case ${audit})
+  set_tests_properties(web.${audit_name} PROPERTIES TIMEOUT 180 LABELS web
+                       ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules;CHROME_PATH=/usr/bin/chromium")
+endforeach()
