@@ -62,26 +62,54 @@ Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, boo
 
 namespace {
 
-// A palette PNG whose palette is the start of the 256-colour palette.
+constexpr uint8_t kOpaque = 255;
+
+// A palette PNG whose opaque entries are the start of the 256-colour
+// palette.
 bool HasOwnPalette(const PngImage& image) {
   if (!image.indexed || image.palette.size() > 256) return false;
   for (size_t i = 0; i < image.palette.size(); ++i)
-    if (!(image.palette[i] == VgaPalette()[i])) return false;
+    if ((i >= image.paletteAlpha.size() || image.paletteAlpha[i] == kOpaque) && !(image.palette[i] == VgaPalette()[i]))
+      return false;
   return true;
+}
+
+// The colour behind a half-transparent pixel.
+Rgb BackdropColour(Backdrop backdrop, PaletteKind kind) {
+  if (backdrop.colour < 0) return {0, 0, 0};
+  return PaletteColours(kind)[ScreenIndex(static_cast<int16_t>(backdrop.colour), kind)];
+}
+
+// colour with opacity alpha laid over behind.
+Rgb Over(Rgb colour, uint8_t alpha, Rgb behind) {
+  auto mix = [alpha](uint8_t front, uint8_t back) {
+    return static_cast<uint8_t>((front * alpha + back * (255 - alpha) + 127) / 255);
+  };
+  return {mix(colour.r, behind.r), mix(colour.g, behind.g), mix(colour.b, behind.b)};
+}
+
+uint8_t AlphaOf(const PngImage& image, size_t i) { return i < image.alpha.size() ? image.alpha[i] : kOpaque; }
+
+bool InEga(Rgb colour) {
+  for (const Rgb& entry : EgaPalette())
+    if (entry == colour) return true;
+  return false;
 }
 
 }  // namespace
 
-PaletteKind DefaultImportPalette(const PngImage& image) {
-  if (HasOwnPalette(image)) {
-    for (const uint8_t index : image.indices)
-      if (index >= 16) return PaletteKind::Vga;
-    return PaletteKind::Ega;
-  }
-  for (const Rgb& pixel : image.pixels) {
-    bool found = false;
-    for (const Rgb& colour : EgaPalette()) found = found || colour == pixel;
-    if (!found) return PaletteKind::Vga;
+PaletteKind DefaultImportPalette(const PngImage& image, Backdrop backdrop) {
+  if (backdrop.colour > 15) return PaletteKind::Vga;
+  const bool own = HasOwnPalette(image);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint8_t alpha = AlphaOf(image, i);
+    if (alpha == 0) continue;
+    if (own && alpha == kOpaque) {
+      if (image.indices[i] >= 16) return PaletteKind::Vga;
+      continue;
+    }
+    const Rgb colour = alpha == kOpaque ? image.pixels[i] : Over(image.pixels[i], alpha, BackdropColour(backdrop, PaletteKind::Ega));
+    if (!InEga(colour)) return PaletteKind::Vga;
   }
   return PaletteKind::Ega;
 }
@@ -102,12 +130,13 @@ int NearestColour(Rgb colour, const std::vector<Rgb>& palette) {
   return best;
 }
 
-ImportResult ImportPicture(const PngImage& image, PaletteKind kind) {
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop) {
   ImportResult result;
   result.picture.width = PixSize(image.width);
   result.picture.height = PixSize(image.height);
   const std::vector<Rgb> palette = PaletteColours(kind);
-  // Palette PNG: one decision per palette entry.
+  const Rgb behind = BackdropColour(backdrop, kind);
+  // Palette PNG: one decision per opaque palette entry.
   std::array<int, 256> byEntry{};
   if (image.indexed) {
     for (size_t i = 0; i < image.palette.size() && i < byEntry.size(); ++i)
@@ -117,8 +146,20 @@ ImportResult ImportPicture(const PngImage& image, PaletteKind kind) {
   }
   result.picture.cells.reserve(image.pixels.size());
   for (size_t i = 0; i < image.pixels.size(); ++i) {
-    const int colour = image.indexed ? byEntry[image.indices[i]] : NearestColour(image.pixels[i], palette);
-    if (!(palette[static_cast<size_t>(colour)] == image.pixels[i])) ++result.inexact;
+    const uint8_t alpha = AlphaOf(image, i);
+    int colour = 0;
+    if (alpha == 0) {
+      colour = backdrop.colour < 0 ? 0 : backdrop.colour;
+      ++result.transparent;
+      ++result.inexact;
+    } else if (alpha < kOpaque) {
+      colour = NearestColour(Over(image.pixels[i], alpha, behind), palette);
+      ++result.halfTransparent;
+      ++result.inexact;
+    } else {
+      colour = image.indexed ? byEntry[image.indices[i]] : NearestColour(image.pixels[i], palette);
+      if (!(palette[static_cast<size_t>(colour)] == image.pixels[i])) ++result.inexact;
+    }
     result.picture.cells.push_back(static_cast<int16_t>(colour));
   }
   return result;

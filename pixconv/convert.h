@@ -47,11 +47,19 @@ Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, boo
 // The largest scale RenderPicture is asked for.
 constexpr int kMaxScale = 64;
 
+// What transparent pixels become on import: the colour number that fully
+// transparent pixels take, and that half-transparent ones are laid over
+// (-1: colour 0, and black).
+struct Backdrop {
+  int colour = -1;
+};
+
 // A palette PNG whose palette is the 256-colour palette or its start keeps
 // its indices: ega when every index used is below 16, otherwise vga. Any
-// other picture: ega when every pixel is exactly one of the 16 colours,
-// otherwise vga.
-PaletteKind DefaultImportPalette(const PngImage& image);
+// other picture: ega when every pixel, as laid over the backdrop, is
+// exactly one of the 16 colours, otherwise vga. A backdrop colour above 15
+// is vga.
+PaletteKind DefaultImportPalette(const PngImage& image, Backdrop backdrop = {});
 
 // The palette entry nearest to colour (the smallest sum of squared
 // differences of red, green and blue; the lowest index on a tie).
@@ -59,9 +67,14 @@ int NearestColour(Rgb colour, const std::vector<Rgb>& palette);
 
 struct ImportResult {
   PixPicture picture;
-  int inexact = 0;  // pixels whose colour is not in the palette
+  int inexact = 0;           // pixels that are not exactly a palette colour, all told
+  int transparent = 0;       // of those, the fully transparent ones
+  int halfTransparent = 0;   // and the half-transparent ones
 };
-// Maps every pixel to a colour number of the palette: a palette PNG's index
-// is kept when its colour is the palette's colour of that index, any other
-// pixel takes the nearest colour. The image must be 1 to 127 pixels a side.
-ImportResult ImportPicture(const PngImage& image, PaletteKind kind);
+// Maps every pixel to a colour number of the palette: a palette PNG's opaque
+// index is kept when its colour is the palette's colour of that index, any
+// other opaque pixel takes the nearest colour. A fully transparent pixel
+// becomes the backdrop's colour (0 without one); a half-transparent one is
+// laid over the backdrop's colour (black without one) and takes the nearest
+// colour. Both count as not exact. The image must be 1 to 127 pixels a side.
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop = {});

@@ -29,7 +29,7 @@ const char* const kGeneralHelp =
     "Commands:\n"
     "  export PICTURE.PIX OUT.png|- [--palette ega|vga] [--scale N] [--grid]\n"
     "                               [--transparent COLOUR] [--force]\n"
-    "  import IN.png OUT.PIX [--palette ega|vga] [--force]\n"
+    "  import IN.png OUT.PIX [--palette ega|vga] [--transparent COLOUR] [--force]\n"
     "  show PICTURE.PIX [--palette ega|vga]\n"
     "\n"
     "'pixconv COMMAND --help' tells more about one command.\n"
@@ -58,15 +58,20 @@ const char* const kImportHelp =
     "Usage: pixconv import IN.png OUT.PIX [OPTIONS]\n"
     "Writes a PNG as a PIX picture, one cell for every pixel, in the editor's text\n"
     "(one number a line, CR LF line ends). Every pixel takes the nearest colour of\n"
-    "the palette; pixconv tells how many pixels were not exact, and which modes of\n"
-    "pixed show the picture's colours. Transparent pixels are laid over black.\n"
+    "the palette; pixconv tells how many pixels were not exact, fully or half\n"
+    "transparent ones among them, and which modes of pixed show the picture's\n"
+    "colours. A fully transparent pixel becomes colour 0, a half-transparent one\n"
+    "is laid over black and takes the nearest colour.\n"
     "\n"
     "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
     "                     default: ega when every pixel is one of the 16 colours,\n"
     "                     otherwise vga (a palette PNG in pixed's 256 colours keeps\n"
     "                     its colour numbers)\n"
-    "  --force            import a picture larger than the editor's 30 x 30 (up to\n"
-    "                     127 x 127), and replace OUT.PIX when it exists\n"
+    "  --transparent COLOUR  fully transparent pixels become this colour number\n"
+    "                     (0 to 255), and half-transparent ones are laid over it\n"
+    "  --force            import a picture larger than the editor's 30 x 30, and\n"
+    "                     replace OUT.PIX when it exists; a picture over 127 x 127\n"
+    "                     is refused all the same\n"
     "  --help             show this text\n";
 
 const char* const kShowHelp =
@@ -86,7 +91,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"export", kExportHelp, 2, {"palette", "scale", "grid", "transparent", "force", "help"}},
-    {"import", kImportHelp, 2, {"palette", "force", "help"}},
+    {"import", kImportHelp, 2, {"palette", "transparent", "force", "help"}},
     {"show", kShowHelp, 1, {"palette", "help"}},
 };
 
@@ -197,6 +202,11 @@ bool ParseOptions(const Command& command, const std::vector<std::string>& words,
     }
   }
   if (options.help) return true;
+  if (command.name == std::string("import") && options.paletteGiven && options.palette == PaletteKind::Ega &&
+      options.transparent > 15) {
+    code = Usage(err, command, "--transparent is a colour number from 0 to 15 with --palette ega");
+    return false;
+  }
   const size_t wanted = static_cast<size_t>(command.files);
   if (options.files.size() < wanted) {
     code = Usage(err, command, command.files == 2 ? "needs an input file and an output file" : "needs a PIX file");
@@ -321,18 +331,35 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   PngImage image;
   if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
   bytes.clear();
-  const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image);
-  const ImportResult result = ImportPicture(image, kind);
+  const Backdrop backdrop{options.transparent};
+  const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image, backdrop);
+  const ImportResult result = ImportPicture(image, kind, backdrop);
   PixFile file;
   WritePixPicture(file, result.picture);
   if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;
   out << "wrote " << ShownName(target) << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
   const size_t pixels = image.pixels.size();
-  if (result.inexact == 0)
+  const int opaque = result.inexact - result.transparent - result.halfTransparent;
+  if (result.inexact == 0) {
     out << "every pixel exact\n";
-  else
+  } else if (opaque == result.inexact) {
     out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels")
         << " not exact, given the nearest colour\n";
+  } else {
+    // Which of them were see-through, and what they became.
+    std::vector<std::string> parts;
+    const std::string colour = std::to_string(backdrop.colour < 0 ? 0 : backdrop.colour);
+    const std::string behind = backdrop.colour < 0 ? "black" : "colour " + colour;
+    if (result.transparent > 0)
+      parts.push_back(std::to_string(result.transparent) + " fully transparent, made colour " + colour);
+    if (result.halfTransparent > 0)
+      parts.push_back(std::to_string(result.halfTransparent) + " half-transparent, laid over " + behind +
+                      " and given the nearest colour");
+    if (opaque > 0) parts.push_back(std::to_string(opaque) + " given the nearest colour");
+    out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels") << " not exact: ";
+    for (size_t i = 0; i < parts.size(); ++i) out << (i > 0 ? "; " : "") << parts[i];
+    out << "\n";
+  }
   // The 16-colour mode shows a colour number by its low 4 bits alone.
   const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
   out << (sixteen ? "open it with pixed e, v1 or v2\n"

@@ -411,11 +411,6 @@ bool InflateImageData(const std::string& bytes, const Header& header, const std:
   return true;
 }
 
-Rgb OverBlack(png_byte r, png_byte g, png_byte b, png_byte a) {
-  auto mix = [a](png_byte v) { return static_cast<uint8_t>((v * a + 127) / 255); };
-  return {mix(r), mix(g), mix(b)};
-}
-
 }  // namespace
 
 bool ReadPngSize(const std::string& bytes, int& width, int& height, std::string& error) {
@@ -447,11 +442,13 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
       image.height = static_cast<int>(raw.height);
       const size_t count = static_cast<size_t>(raw.width) * raw.height;
       image.pixels.resize(count);
+      image.alpha.resize(count);
       image.indexed = raw.indexed;
       if (raw.indexed) {
-        for (int i = 0; i < raw.paletteSize; ++i)
-          image.palette.push_back(
-              OverBlack(raw.palette[i].red, raw.palette[i].green, raw.palette[i].blue, raw.alpha[i]));
+        for (int i = 0; i < raw.paletteSize; ++i) {
+          image.palette.push_back({raw.palette[i].red, raw.palette[i].green, raw.palette[i].blue});
+          image.paletteAlpha.push_back(raw.alpha[i]);
+        }
         image.indices.assign(raw.pixels, raw.pixels + count);
         for (size_t i = 0; i < count && ok; ++i) {
           if (image.indices[i] >= image.palette.size()) {
@@ -459,12 +456,14 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
             ok = false;
           } else {
             image.pixels[i] = image.palette[image.indices[i]];
+            image.alpha[i] = image.paletteAlpha[image.indices[i]];
           }
         }
       } else {
         for (size_t i = 0; i < count; ++i) {
           const unsigned char* p = raw.pixels + 4 * i;
-          image.pixels[i] = OverBlack(p[0], p[1], p[2], p[3]);
+          image.pixels[i] = {p[0], p[1], p[2]};
+          image.alpha[i] = p[3];
         }
       }
     }

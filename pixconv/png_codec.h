@@ -11,12 +11,15 @@
 struct PngImage {
   int width = 0;
   int height = 0;
-  // Every pixel's colour, row by row, with any transparency laid over black.
+  // Every pixel's colour, row by row, as the file gives it (not laid over
+  // anything), and its opacity: 0 fully transparent, 255 opaque.
   std::vector<Rgb> pixels;
-  // A palette PNG also keeps its palette (transparency laid over black) and
+  std::vector<uint8_t> alpha;
+  // A palette PNG also keeps its palette, the opacity of each entry, and
   // each pixel's index into it.
   bool indexed = false;
   std::vector<Rgb> palette;
+  std::vector<uint8_t> paletteAlpha;
   std::vector<uint8_t> indices;
 };
 

@@ -361,6 +361,65 @@ TEST_F(PixconvFiles, TransparentColourIsTheOnlyOneSeeThrough) {
   EXPECT_EQ(ReadFile(dir / "BACK.PIX"), ReadFile(dir / "C.PIX"));
 }
 
+// Fully and half-transparent pixels count as not exact and are said so; the
+// former become colour 0, or the --transparent colour, the latter are laid
+// over black, or over that colour, and take the nearest colour.
+TEST_F(PixconvFiles, ImportTellsTransparentPixelsAndTakesTheGivenColour) {
+  const auto& ega = EgaPalette();
+  // Transparent white, white at 200 of 255, exact green, near white.
+  WriteFile(dir / "in.png",
+            DirectPng(4, 1, {0xFFFFFF00, 0xFFFFFFC8, Rgba(ega[2]), 0xF0F0F0FF}, PNG_FORMAT_RGBA));
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<int> cells;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{}, {0, 7, 2, 15},
+       "3 of 4 pixels not exact: 1 fully transparent, made colour 0; 1 half-transparent, laid over black and "
+       "given the nearest colour; 1 given the nearest colour\n"},
+      // Over yellow, 200 of white is nearer white than yellow.
+      {{"--transparent", "14"}, {14, 15, 2, 15},
+       "3 of 4 pixels not exact: 1 fully transparent, made colour 14; 1 half-transparent, laid over colour 14 "
+       "and given the nearest colour; 1 given the nearest colour\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> line = {"import", Path("in.png"), Path("A.PIX"), "--palette", "ega", "--force"};
+    line.insert(line.end(), c.options.begin(), c.options.end());
+    const Result r = Pixconv(line);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "A.PIX"), Pix(4, 1, c.cells));
+    EXPECT_EQ(r.out.substr(r.out.find("; ") + 2, c.told.size()), c.told) << r.out;
+  }
+  // A picture wholly see-through, in colours of the palette, is not "every
+  // pixel exact".
+  WriteFile(dir / "clear.png", DirectPng(2, 1, {0x00000000, Rgba(ega[4], 0)}, PNG_FORMAT_RGBA));
+  const Result clear = Pixconv({"import", Path("clear.png"), Path("C.PIX")});
+  ASSERT_EQ(clear.code, 0) << clear.err;
+  EXPECT_NE(clear.out.find("2 of 2 pixels not exact: 2 fully transparent, made colour 0\n"), std::string::npos)
+      << clear.out;
+  // A colour above 15 chooses the 256 colours.
+  const Result vga = Pixconv({"import", Path("clear.png"), Path("V.PIX"), "--transparent", "200"});
+  ASSERT_EQ(vga.code, 0) << vga.err;
+  EXPECT_EQ(ReadFile(dir / "V.PIX"), Pix(2, 1, {200, 200}));
+  EXPECT_NE(vga.out.find("vga palette"), std::string::npos) << vga.out;
+}
+
+// A palette PNG exported with a see-through colour comes back byte for byte
+// when the import names the same colour; without it those cells are 0.
+TEST_F(PixconvFiles, ATransparentColourComesBackWhenTheImportNamesIt) {
+  WriteFile(dir / "A.PIX", Pix(3, 1, {4, 1, 4}));
+  ASSERT_EQ(Pixconv({"export", Path("A.PIX"), Path("a.png"), "--transparent", "4"}).code, 0);
+  Result r = Pixconv({"import", Path("a.png"), Path("B.PIX"), "--transparent", "4"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "B.PIX"), ReadFile(dir / "A.PIX"));
+  r = Pixconv({"import", Path("a.png"), Path("C.PIX")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "C.PIX"), Pix(3, 1, {0, 1, 0}));
+  EXPECT_NE(r.out.find("2 of 3 pixels not exact: 2 fully transparent, made colour 0\n"), std::string::npos) << r.out;
+}
+
 TEST(PixconvNearest, TiesGoToTheLowestNumber) {
   const std::vector<Rgb> palette = PaletteColours(PaletteKind::Vga);
   // Colour 16 is black like colour 0, and the unused top entries are too.
@@ -1144,7 +1203,7 @@ TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {
       {"export", "A.PIX", "a.png", "--transparent", "256"},
       {"export", "A.PIX", "a.png", "--transparent", "x"},
       {"export", "A.PIX", "a.png", "--transparent"},
-      {"import", "a.png", "A.PIX", "--transparent", "0"},
+      {"import", "a.png", "A.PIX", "--palette", "ega", "--transparent", "16"},
       {"import", "a.png", "A.PIX", "--grid"},
       {"import", "a.png", "A.PIX", "--scale", "2"},
       {"show"},

@@ -3,13 +3,14 @@
 # installed by scripts/deps), compared pixel for pixel with the headless
 # device. Each case serves the site on a free 127.0.0.1 port of its own.
 #
-#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [STORAGE_FULL] [HELD])
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [FOLDER NAME...] [STORAGE_FULL] [HELD])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
 # (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
 # "resize:WxH" (see web_case.js). Each
 # SCRIPT is one visit of the page (the next one reloads it), in the headless
 # device's key-script syntax; none, or "", is one visit without keys. ADD FILE puts FILE into the page's storage
-# through "Add a picture" first. STORAGE_FULL: the browser's storage refuses
+# through "Add a picture" first. FOLDER NAME makes an empty folder NAME in the
+# page's storage and the headless run's directory. STORAGE_FULL: the browser's storage refuses
 # every write. HELD: a run of one key is typed as that key held down (the
 # browser's repeats count as presses).
 if(NOT TARGET pixed_headless_shot)
@@ -25,7 +26,7 @@ set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
 set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(pixed_web_case name mode end)
-  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD" "" "ADD")
+  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD" "" "ADD;FOLDER")
   set(scripts "")
   foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
     list(APPEND scripts --script "${script}")
@@ -33,6 +34,9 @@ function(pixed_web_case name mode end)
   set(adds "")
   foreach(file IN LISTS case_ADD)
     list(APPEND adds --add ${PIXED_WEB_TEST_DIR}/pictures/${file})
+  endforeach()
+  foreach(folder IN LISTS case_FOLDER)
+    list(APPEND adds --folder ${folder})
   endforeach()
   if(case_STORAGE_FULL)
     list(APPEND adds --storage full)
@@ -77,6 +81,10 @@ pixed_web_case(ega_break ega break "{Down}{Down}")
 pixed_web_case(v1_resize v1 "resize:2200x1300" "{Down}")
 # A file error: loading a picture that is not there.
 pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
+# A fault whose message carries the system's own number: the page's C
+# library numbers it otherwise, and the page shows Linux's number as the
+# window does ("Name is a directory (error 21)").
+pixed_web_case(ega_load_a_folder ega "" "{Enter}DIR{Enter}" FOLDER DIR.PIX)
 # A saved picture is still there after a reload, and loads.
 pixed_web_case(reload_keeps_picture v2 "file:keep.PIX"
   "{Down}{Down}{Down}{Enter}++ {Right}{F2}+ {Esc}{Up}{Up}{Enter}keep{Enter}"

@@ -4,14 +4,15 @@
 //
 //   node web_case.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --name NAME
 //                    --mode MODE --script KEYS [--script KEYS]... [--add FILE]... [--end END]
-//                    [--storage full] [--typing held]
+//                    [--storage full] [--typing held] [--folder NAME]...
 //
 // The page is served on a free 127.0.0.1 port and opened with ?mode=MODE
 // ("-": no mode, the text menu). Each --script is one visit: its keys (the
 // key-script syntax of the headless device: characters, {Up}, {Enter},
 // {Alt+B}, ...) are typed, and the next visit reloads the page first. Each
 // --add FILE is put into the page's storage through "Add a picture" before
-// the first visit, and into the headless run's directory. "--storage full"
+// the first visit, and into the headless run's directory; each --folder NAME
+// is made as an empty folder in both. "--storage full"
 // makes the browser's storage refuse every write (and the headless run's
 // keeper with it). "--typing held" types each run of the same key as that
 // key held down, the browser's auto-repeat giving the presses after the
@@ -43,7 +44,7 @@ function fail(message) {
 }
 
 function parseArguments(argv) {
-  const options = {scripts: [], adds: [], end: '', storage: 'works', typing: 'presses'};
+  const options = {scripts: [], adds: [], folders: [], end: '', storage: 'works', typing: 'presses'};
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (value === undefined) fail(`${flag} needs a value`);
@@ -55,6 +56,7 @@ function parseArguments(argv) {
       case '--mode': options.mode = value; break;
       case '--script': options.scripts.push(value); break;
       case '--add': options.adds.push(value); break;
+      case '--folder': options.folders.push(value); break;
       case '--end': options.end = value; break;
       case '--storage': options.storage = value; break;
       case '--typing': options.typing = value; break;
@@ -187,6 +189,10 @@ async function run(options) {
     const wantFocus = options.mode === '-' ? 'console' : 'screen';
     if (focused !== wantFocus) fail(`the keyboard focus is on "${focused}", not on the ${wantFocus}`);
 
+    for (const folder of options.folders) {
+      fs.mkdirSync(path.join(headlessDir, folder));
+      await page.evaluate((name) => Module.FS.mkdir(Module.FS.cwd() + '/' + name), folder);
+    }
     for (const file of options.adds) {
       fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
       const picker = await page.$('#add');
