@@ -135,13 +135,17 @@ async function compareFolder(page, dir) {
     }
     const folder = {};
     for (const name of Module.FS.readdir('/pictures')) {
-      if (!name.startsWith('.')) folder[name] = encode(Module.FS.readFile('/pictures/' + name));
+      const file = '/pictures/' + name;
+      if (!name.startsWith('.') && Module.FS.isFile(Module.FS.stat(file).mode)) {
+        folder[name] = encode(Module.FS.readFile(file));
+      }
     }
     return {listed, folder};
   });
   const want = {};
   for (const name of fs.readdirSync(dir)) {
-    if (!name.startsWith('.')) want[name] = fs.readFileSync(path.join(dir, name)).toString('base64');
+    const file = path.join(dir, name);
+    if (!name.startsWith('.') && fs.statSync(file).isFile()) want[name] = fs.readFileSync(file).toString('base64');
   }
   for (const [what, got] of [['list', shown.listed], ['folder', shown.folder]]) {
     const names = Object.keys(got).sort().join(', ');
