@@ -217,13 +217,18 @@ var pixedPage = (() => {
     writeString(code, keyBuffer, 64);
     writeString(key, keyBuffer + 64, 64);
     if (!Module._pixed_web_key(keyBuffer, keyBuffer + 64, mods)) return false;
+    page.wake();
+    return true;
+  };
+
+  // Resumes the program's wait: a key or a pointer event (pointer.js) came.
+  page.wake = () => {
     if (wake) {
       const resume = wake;
       wake = null;
       page.state = 'running';
       resume();
     }
-    return true;
   };
 
   // F6 moves the keyboard focus between the screen and the panel, as in

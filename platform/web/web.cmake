@@ -31,7 +31,7 @@ target_link_options(pixed PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_pixed_web_key\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
@@ -39,7 +39,7 @@ set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${P
 # addresses, and their compressed copies (platform/web/site.cmake).
 find_program(PIXED_GZIP gzip)
 find_program(PIXED_BROTLI brotli)
-set(PIXED_WEB_PAGE_FILES index.html page.js pictures.js keys.js icon.svg manifest.webmanifest sw.js
+set(PIXED_WEB_PAGE_FILES index.html page.js pointer.js pictures.js keys.js icon.svg manifest.webmanifest sw.js
     site.cmake)
 list(TRANSFORM PIXED_WEB_PAGE_FILES PREPEND ${PIXED_WEB_PAGE_DIR}/ OUTPUT_VARIABLE PIXED_WEB_PAGE_INPUTS)
 add_custom_command(

@@ -75,6 +75,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_key(const char* code, const char* 
   return theDevice != nullptr && theDevice->TakeKey(code, key, modifiers) ? 1 : 0;
 }
 
+// The page's pointer events (pointer.js), in CSS pixels with the canvas's
+// box; 1 when the program is to be woken. Actions are PointerAction's.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_pointer(int action, double x, double y, double left,
+                                                      double top, double width, double height) {
+  return theDevice != nullptr &&
+                 theDevice->TakePointer(static_cast<PointerAction>(action), x, y, {left, top, width, height})
+             ? 1
+             : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_wheel(double deltaY, int deltaMode, double x, double y,
+                                                    double left, double top, double width, double height) {
+  return theDevice != nullptr && theDevice->TakeWheel(deltaY, deltaMode, x, y, {left, top, width, height}) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_touch(int kind, int id, double x, double y, double ms,
+                                                    double left, double top, double width, double height) {
+  return theDevice != nullptr && theDevice->TakeTouch(kind, id, x, y, ms, {left, top, width, height}) ? 1 : 0;
+}
+
 bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
   WebKeyEvent event;
   event.code = code;
@@ -87,8 +107,44 @@ bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
   if (WebKeyLeftToBrowser(event)) return false;
   translated_.clear();
   TranslateWebKey(event, translated_);
-  keys_.insert(keys_.end(), translated_.begin(), translated_.end());
+  inputs_.AddKeys(translated_);
   return !translated_.empty();
+}
+
+void WebDevice::AddPointer(PointerAction action, double x, double y, const Box& box) {
+  inputs_.AddPointers({PointerEvent{action, ScreenPixelAt(x, box.left, box.width, width_),
+                                    ScreenPixelAt(y, box.top, box.height, height_)}});
+}
+
+bool WebDevice::TakePointer(PointerAction action, double x, double y, const Box& box) {
+  if (!screenOpen_) return false;
+  AddPointer(action, x, y, box);
+  return true;
+}
+
+bool WebDevice::TakeWheel(double deltaY, int deltaMode, double x, double y, const Box& box) {
+  if (!screenOpen_) return false;
+  // deltaMode: 0 pixels, 1 lines, 2 pages (a notch each); deltaY is
+  // positive towards the user.
+  int notches = wheel_.Notches(-deltaY, deltaMode == 0 ? WheelUnit::Pixels : WheelUnit::Lines);
+  const bool any = notches != 0;
+  for (; notches > 0; --notches) AddPointer(PointerAction::WheelUp, x, y, box);
+  for (; notches < 0; ++notches) AddPointer(PointerAction::WheelDown, x, y, box);
+  return any;
+}
+
+bool WebDevice::TakeTouch(int kind, int id, double x, double y, double ms, const Box& box) {
+  if (!screenOpen_) return false;
+  touched_.clear();
+  switch (kind) {
+    case 0: touch_.Down(id, x, y, ms, touched_); break;
+    case 1: touch_.Move(id, x, y, ms, touched_); break;
+    case 2: touch_.Up(id, x, y, ms, touched_); break;
+    case 3: touch_.Cancel(id, touched_); break;
+    default: touch_.Tick(ms, touched_); break;
+  }
+  for (const TouchEvent& event : touched_) AddPointer(event.action, event.x, event.y, box);
+  return !touched_.empty();
 }
 
 bool WebDevice::OpenScreen(int width, int height, bool palette256, std::string& /*reason*/) {
@@ -113,22 +169,31 @@ void WebDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   web_present(pixels_.data(), width_, change.top, change.bottom);
 }
 
-bool WebDevice::NextKey(std::string& keys) {
-  if (keys_.empty()) lastDeadline_ = kNoDeadline;  // a wait for a key ends a run of pauses
-  while (keys_.empty()) web_wait_key();
-  const KeyPress press = keys_.front();
-  keys_.pop_front();
+template <typename Take>
+bool WebDevice::NextInput(std::string& keys, Take take) {
+  KeyPress press;
+  if (!take(press)) {
+    lastDeadline_ = kNoDeadline;  // a wait for a key ends a run of pauses
+    do web_wait_key();
+    while (!take(press));
+  }
   web_key_taken();
   if (press.breakRequest) return false;
   keys += press.chars;
   return true;
 }
 
-bool WebDevice::WaitScreenKey(std::string& keys) { return NextKey(keys); }
+bool WebDevice::WaitScreenKey(std::string& keys) {
+  return NextInput(keys, [this](KeyPress& press) { return inputs_.TakeKey(press); });
+}
+
+bool WebDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
+  return NextInput(keys, [this, &pointer](KeyPress& press) { return inputs_.TakeInput(press, pointer); });
+}
 
 bool WebDevice::WaitKey(std::string& keys) {
   ShowConsole();
-  return NextKey(keys);
+  return WaitScreenKey(keys);
 }
 
 void WebDevice::Delay(unsigned ms) {
@@ -142,7 +207,9 @@ void WebDevice::Delay(unsigned ms) {
   const double deadline = (chained ? lastDeadline_ : now) + ms;
   lastDeadline_ = deadline;
   ShowConsole();
+  inputs_.DropPointers();
   web_sleep_until(deadline);
+  inputs_.DropPointers();
 }
 
 void WebDevice::ShowConsole() {

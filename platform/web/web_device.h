@@ -12,8 +12,10 @@
 
 #include "platform/console.h"
 #include "platform/device.h"
+#include "platform/input_queue.h"
 #include "platform/keymap.h"
 #include "platform/pixels.h"
+#include "platform/touch_gestures.h"
 #include "platform/text_grid.h"
 
 class WebDevice : public ScreenDevice, public GridConsole {
@@ -28,6 +30,7 @@ class WebDevice : public ScreenDevice, public GridConsole {
   // Converts what changed and puts its rows on the canvas.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
+  bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
   void Delay(unsigned ms) override;
   // The console side, over the grid, shown in the page's console area.
   bool WaitKey(std::string& keys) override;
@@ -38,6 +41,17 @@ class WebDevice : public ScreenDevice, public GridConsole {
   // program waits or pauses. False when the key is left to the browser or
   // delivers nothing (the page then lets the browser have it).
   bool TakeKey(const char* code, const char* key, int modifiers);
+  // Where the page shows the screen: the canvas's box, in CSS pixels.
+  struct Box {
+    double left, top, width, height;
+  };
+  // A mouse's or a pen's event from the page, at (x, y) in CSS pixels;
+  // true when it makes a pointer event (the page then wakes the program).
+  bool TakePointer(PointerAction action, double x, double y, const Box& box);
+  // The wheel's vertical movement (the browser's deltaY and deltaMode).
+  bool TakeWheel(double deltaY, int deltaMode, double x, double y, const Box& box);
+  // A finger: kind 0 down, 1 move, 2 up, 3 cancelled, 4 the hold's timer.
+  bool TakeTouch(int kind, int id, double x, double y, double ms, const Box& box);
   // What the program wrote to standard error, and to the console once the
   // text screen was left, for the page's end notice.
   const std::string& Reports() const { return reports_; }
@@ -45,7 +59,10 @@ class WebDevice : public ScreenDevice, public GridConsole {
   void ShowConsole();
 
  private:
-  bool NextKey(std::string& keys);
+  // Waits until take finds a key press (or pointer event) in the queue.
+  template <typename Take>
+  bool NextInput(std::string& keys, Take take);
+  void AddPointer(PointerAction action, double x, double y, const Box& box);
 
   int width_ = 0;
   int height_ = 0;
@@ -53,8 +70,11 @@ class WebDevice : public ScreenDevice, public GridConsole {
   bool screenOpened_ = false;  // the text screen was left
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as canvas pixels (RGBA in memory)
-  std::deque<KeyPress> keys_;     // type-ahead
+  InputQueue inputs_;             // type-ahead
   std::vector<KeyPress> translated_;
+  WheelCounter wheel_;
+  TouchGestures touch_;
+  std::vector<TouchEvent> touched_;
   static constexpr double kNoDeadline = -1.0;
   double lastDeadline_ = kNoDeadline;  // of the last pause, in the page's milliseconds
   std::string reports_;

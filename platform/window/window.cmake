@@ -15,6 +15,7 @@ pixed_library(pixed_window
     platform/window/display_loss.cpp
     platform/window/event_wait.cpp
     platform/window/sdl_keys.cpp
+    platform/window/sdl_pointer.cpp
     platform/window/window_device.cpp
   LINKS pixed_graphics pixed_terminal
   EXTERNAL PkgConfig::SDL2 PkgConfig::X11)

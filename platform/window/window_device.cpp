@@ -86,8 +86,9 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   WatchDisplay(connection_);
   displayLossTold_ = false;
   SDL_StartTextInput();
-  keys_.clear();
+  inputs_.Clear();
   keyState_ = SdlKeyState{};
+  pointerState_ = SdlPointerState{};
   closed_ = false;
   ShowScreen();
   return true;
@@ -103,7 +104,7 @@ void WindowDevice::CloseScreen() {
   window_ = nullptr;
   surface_ = nullptr;
   connection_ = WindowConnection{};
-  keys_.clear();
+  inputs_.Clear();
   ReleaseHangUp();
   if (!displayGone) SDL_Quit();
   sdlStarted_ = false;
@@ -229,7 +230,11 @@ void WindowDevice::HandleEvent(const SDL_Event& event) {
     default:
       translated_.clear();
       TranslateSdlEvent(keyState_, event, translated_);
-      keys_.insert(keys_.end(), translated_.begin(), translated_.end());
+      inputs_.AddKeys(translated_);
+      pointed_.clear();
+      TranslateSdlPointer(pointerState_, event, WindowView{viewX_, viewY_, viewScale_, width_, height_},
+                          (SDL_GetModState() & KMOD_CTRL) != 0, pointed_);
+      inputs_.AddPointers(pointed_);
       return;
   }
 }
@@ -248,14 +253,14 @@ bool WindowDevice::Ending() {
   return closed_ || HangUpCaught() || DisplayGone();
 }
 
-bool WindowDevice::WaitScreenKey(std::string& keys) {
+template <typename Take>
+bool WindowDevice::WaitFor(std::string& keys, Take take) {
   if (window_ == nullptr) return false;
   for (;;) {
     DrainEvents();
     if (Ending()) return false;
-    if (!keys_.empty()) {
-      const KeyPress press = keys_.front();
-      keys_.pop_front();
+    KeyPress press;
+    if (take(press)) {
       if (press.breakRequest) return false;
       keys += press.chars;
       return true;
@@ -263,6 +268,14 @@ bool WindowDevice::WaitScreenKey(std::string& keys) {
     ShowScreen();
     WaitForWindowEvents(connection_, -1);
   }
+}
+
+bool WindowDevice::WaitScreenKey(std::string& keys) {
+  return WaitFor(keys, [this](KeyPress& press) { return inputs_.TakeKey(press); });
+}
+
+bool WindowDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
+  return WaitFor(keys, [this, &pointer](KeyPress& press) { return inputs_.TakeInput(press, pointer); });
 }
 
 void WindowDevice::Delay(unsigned ms) {
@@ -280,6 +293,7 @@ void WindowDevice::Delay(unsigned ms) {
   for (;;) {
     ShowScreen();
     DrainEvents();
+    inputs_.DropPointers();
     if (Ending()) Terminate(kBreakExitCode);
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;

@@ -12,9 +12,11 @@
 
 #include "platform/console.h"
 #include "platform/device.h"
+#include "platform/input_queue.h"
 #include "platform/pixels.h"
 #include "platform/window/event_wait.h"
 #include "platform/window/sdl_keys.h"
+#include "platform/window/sdl_pointer.h"
 
 class WindowDevice : public ScreenDevice {
  public:
@@ -29,6 +31,7 @@ class WindowDevice : public ScreenDevice {
   // next waits (ShowScreen), so that drawing never waits for the display.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
+  bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
   // Closing the window during a pause ends the program like a break.
   void Delay(unsigned ms) override;
 
@@ -42,6 +45,9 @@ class WindowDevice : public ScreenDevice {
 
  private:
   void HandleEvent(const SDL_Event& event);
+  // Waits until take finds a key press (or pointer event) in the queue.
+  template <typename Take>
+  bool WaitFor(std::string& keys, Take take);
   // Takes the window's surface and places the scaled screen on it.
   bool Layout();
   // The window was closed, the program was asked to quit, the terminal
@@ -72,8 +78,10 @@ class WindowDevice : public ScreenDevice {
   bool displayLossTold_ = false;
   std::chrono::steady_clock::time_point lastDeadline_{};  // of the last pause
   SdlKeyState keyState_;
-  std::deque<KeyPress> keys_;  // type-ahead
+  SdlPointerState pointerState_;
+  InputQueue inputs_;  // type-ahead
   std::vector<KeyPress> translated_;
+  std::vector<PointerEvent> pointed_;
 };
 
 // Sets up the window and the terminal, runs entry, restores the terminal
