@@ -92,6 +92,24 @@ pixed_e2e_window_case(close_in_pause probe ega "p" "p" close)
 pixed_e2e_window_case(probe_v2_palette probe v2 "" "" resize:1500x1000)
 pixed_e2e_window_case(probe_v1_palette probe v1 "" "" resize:700x500)
 
+# The pointer (pointer words in the xdotool list, screen pixels): clicks on
+# cells from the main menu and in the editor, a drag that leaves the picture
+# and comes back, right clicks and the wheel, and a click on a menu item
+# that opens the Save panel (its name typed, the file compared).
+pixed_e2e_window_case(pointer_click pixed ega
+  "plus plus plus press:45,25 release:45,25 press:125,85 release:125,85 plus press:295,295"
+  "+++{press 45,25}{release 45,25}{press 125,85}{release 125,85}+{press 295,295}")
+pixed_e2e_window_case(pointer_drag pixed v1
+  "plus plus press:5,5 drag:95,45 drag:205,45 drag:335,65 drag:205,145 drag:175,155 release:175,155 Escape"
+  "++{press 5,5}{drag 95,45}{drag 205,45}{drag 335,65}{drag 205,145}{drag 175,155}{release 175,155}{Esc}")
+pixed_e2e_window_case(pointer_right_click pixed ega
+  "plus plus plus plus Down Down Down Return space Escape right:155,155 plus right:5,5 wheelup:5,5 wheelup:500,20 wheeldown:5,5"
+  "++++{Down}{Down}{Down}{Enter} {Esc}{right 155,155}+{right 5,5}{wheelup 5,5}{wheelup 500,20}{wheeldown 5,5}")
+pixed_e2e_window_case(pointer_menu_click pixed ega
+  "plus press:5,5 release:5,5 press:500,45 p i c Return"
+  "+{press 5,5}{release 5,5}{press 500,45}pic{Enter}"
+  file:pic.PIX)
+
 # The text menu in a terminal.
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
 pixed_e2e_terminal_case(menu_invalid_key "x" "Error - please restart!" 1)

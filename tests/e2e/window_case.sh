@@ -7,7 +7,9 @@
 # that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
 # key names, blank-separated; may be empty), and compares the window, scaled
 # back down, pixel for pixel with the headless device's screen after
-# KEY_SCRIPT. END "break" then types Ctrl+C and expects exit code 130;
+# KEY_SCRIPT. XDOTOOL_KEYS may hold pointer words too (see pointer() below),
+# and KEY_SCRIPT their pointer events ({press X,Y}, ParseKeyScript).
+# END "break" then types Ctrl+C and expects exit code 130;
 # END "close" closes the window (as a window manager's close button does)
 # and expects exit code 130 within 3 s, with nothing traced after the close;
 # END "resize:WxH" resizes the window and expects the screen at the largest
@@ -72,10 +74,50 @@ win=$(timeout 10 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || 
 check_window_size "$win" "$height"
 wait_for_trace "$trace" 0 "key-wait 0" 10 || fail "the program never waited for a key: $(cat "$E2E_TMP/program.out")"
 
+# The pointer's words, ACTION:X,Y at screen pixel (X, Y): press, drag and
+# release of the left button, right (a click of the right one), wheelup and
+# wheeldown (one notch). Each is one pointer event for the program. A press
+# or a right click moves there first, with no button held (no event).
+pointer() {
+  local action=${1%%:*} at=${1#*:}
+  local x=$(( ${at%,*} * scale + scale / 2 )) y=$(( ${at#*,} * scale + scale / 2 ))
+  local move=(mousemove --window "$win" "$x" "$y")
+  case "$action" in
+    press) timeout 10 xdotool "${move[@]}" mousedown 1 ;;
+    drag) timeout 10 xdotool "${move[@]}" ;;
+    release) timeout 10 xdotool mouseup 1 ;;
+    right) timeout 10 xdotool "${move[@]}" click 3 ;;
+    wheelup) timeout 10 xdotool "${move[@]}" click 4 ;;
+    wheeldown) timeout 10 xdotool "${move[@]}" click 5 ;;
+    *) fail "unknown pointer word '$1'" ;;
+  esac || fail "xdotool could not do '$1'"
+}
+
 if [ -n "$xkeys" ]; then
   timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-  # shellcheck disable=SC2086  # the keys are blank-separated words
-  timeout 30 xdotool key --delay 12 $xkeys || fail "xdotool could not type '$xkeys'"
+  # Keys are typed in runs; before a pointer word the case waits until the
+  # program has taken everything sent so far and waits again, since the
+  # pointer acts only where the program takes it (not in a pause).
+  sent=0 run_of_keys=()
+  type_run() {
+    [ ${#run_of_keys[@]} -gt 0 ] || return 0
+    timeout 30 xdotool key --delay 12 "${run_of_keys[@]}" || fail "xdotool could not type '${run_of_keys[*]}'"
+    sent=$((sent + ${#run_of_keys[@]}))
+    run_of_keys=()
+  }
+  for word in $xkeys; do
+    case "$word" in
+      *:*,*)
+        type_run
+        wait_for_trace "$trace" 0 "key-wait $sent" 30 ||
+          fail "the program did not take the $sent inputs before '$word': $(tail -n 2 "$trace")"
+        pointer "$word"
+        sent=$((sent + 1))
+        ;;
+      *) run_of_keys+=("$word") ;;
+    esac
+  done
+  type_run
 fi
 
 came_as_far() { [ "$(sed -n "${target}p" "$trace")" = "$target_line" ]; }

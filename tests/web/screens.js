@@ -4,6 +4,7 @@
 'use strict';
 
 const fs = require('fs');
+const {settled} = require('./browser.js');
 
 function fail(message) {
   throw new Error(message);
@@ -19,7 +20,8 @@ const kNamedKeys = {
 };
 for (let n = 1; n <= 12; n++) kNamedKeys['F' + n] = 'F' + n;
 
-// The presses of a key script: {key} for a key, {alt: code} for an Alt chord.
+// The presses of a key script: {key} for a key, {alt: code} for an Alt
+// chord, {pointer: action, x, y} for a pointer event at a screen pixel.
 function parseKeyScript(script) {
   const presses = [];
   for (let i = 0; i < script.length; i++) {
@@ -27,6 +29,12 @@ function parseKeyScript(script) {
       const close = script.indexOf('}', i + 1);
       if (close > 0) {
         const name = script.slice(i + 1, close);
+        const pointer = /^(press|drag|release|right|wheelup|wheeldown) (-?\d+),(-?\d+)$/.exec(name);
+        if (pointer) {
+          presses.push({pointer: pointer[1], x: Number(pointer[2]), y: Number(pointer[3])});
+          i = close;
+          continue;
+        }
         const alt = /^Alt\+([A-Za-z0-9])$/.exec(name);
         if (kNamedKeys[name] || alt) {
           presses.push(alt ? {alt: /[0-9]/.test(alt[1]) ? 'Digit' + alt[1] : 'Key' + alt[1].toUpperCase()}
@@ -41,13 +49,57 @@ function parseKeyScript(script) {
   return presses;
 }
 
+// Where the middle of screen pixel (x, y) is on the page, in CSS pixels.
+async function pagePoint(page, x, y) {
+  return page.evaluate((px, py) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {x: box.left + (px + 0.5) * box.width / canvas.width,
+            y: box.top + (py + 0.5) * box.height / canvas.height};
+  }, x, y);
+}
+
+// One pointer event of a script, with the mouse or (pointing "touch") a
+// finger: a press puts it down, a drag moves it, a release lifts it, so
+// that a press and a release in one place are a tap and a press with drags
+// a touch drag. The program takes the pointer only where it waits for it,
+// so this waits until it does, with nothing typed ahead.
+async function point(page, event, pointing) {
+  await settled(page);
+  const at = await pagePoint(page, event.x, event.y);
+  if (pointing === 'touch') {
+    switch (event.pointer) {
+      case 'press': await page.touchscreen.touchStart(at.x, at.y); return;
+      case 'drag': await page.touchscreen.touchMove(at.x, at.y); return;
+      case 'release': await page.touchscreen.touchEnd(); return;
+      default: fail(`a finger has no ${event.pointer}`);
+    }
+  }
+  switch (event.pointer) {
+    case 'press': await page.mouse.move(at.x, at.y); await page.mouse.down(); return;
+    case 'drag': await page.mouse.move(at.x, at.y); return;
+    case 'release': await page.mouse.up(); return;
+    case 'right':
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down({button: 'right'});
+      await page.mouse.up({button: 'right'});
+      return;
+    default:
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.wheel({deltaY: event.pointer === 'wheelup' ? -100 : 100});
+  }
+}
+
 // "held": a run of the same key is one key held down, its browser's
-// auto-repeat making the presses after the first.
-async function typeScript(page, script, typing) {
+// auto-repeat making the presses after the first. Pointer events go by
+// `pointing` (see point).
+async function typeScript(page, script, typing, pointing = 'mouse') {
   const presses = parseKeyScript(script);
   for (let i = 0; i < presses.length; i++) {
     const press = presses[i];
-    if (typing === 'held' && press.key) {
+    if (press.pointer) {
+      await point(page, press, pointing);
+    } else if (typing === 'held' && press.key) {
       await page.keyboard.down(press.key);
       while (i + 1 < presses.length && presses[i + 1].key === press.key) {
         await page.keyboard.down(press.key);  // already down: a repeat

@@ -3,7 +3,7 @@
 # installed by scripts/deps), compared pixel for pixel with the headless
 # device. Each case serves the site on a free 127.0.0.1 port of its own.
 #
-#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [FOLDER NAME...] [STORAGE_FULL] [HELD])
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [FOLDER NAME...] [STORAGE_FULL] [HELD] [TOUCH])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
 # (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
 # "resize:WxH" (see web_case.js). Each
@@ -12,7 +12,8 @@
 # through "Add a picture" first. FOLDER NAME makes an empty folder NAME in the
 # page's storage and the headless run's directory. STORAGE_FULL: the browser's storage refuses
 # every write. HELD: a run of one key is typed as that key held down (the
-# browser's repeats count as presses).
+# browser's repeats count as presses). TOUCH: the script's pointer events
+# are a finger's on a phone's screen (a press and a release a tap).
 if(NOT TARGET pixed_headless_shot)
   return()
 endif()
@@ -26,7 +27,7 @@ set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
 set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(pixed_web_case name mode end)
-  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD" "" "ADD;FOLDER")
+  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD;TOUCH" "" "ADD;FOLDER")
   set(scripts "")
   foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
     list(APPEND scripts --script "${script}")
@@ -43,6 +44,9 @@ function(pixed_web_case name mode end)
   endif()
   if(case_HELD)
     list(APPEND adds --typing held)
+  endif()
+  if(case_TOUCH)
+    list(APPEND adds --pointing touch)
   endif()
   add_test(NAME web.${name}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_case.js
@@ -79,6 +83,12 @@ pixed_web_case(v1_held_keys v1 "" "{Down}{Down}{Down}{Enter}+++ {Right}{Right}{R
 # window's size.
 pixed_web_case(ega_break ega break "{Down}{Down}")
 pixed_web_case(v1_resize v1 "resize:2200x1300" "{Down}")
+# A finger: taps on cells from the main menu and in the editor, and a touch
+# drag that leaves the picture and comes back; a tap on "Save picture".
+pixed_web_case(touch_tap ega "" "++{press 45,25}{release 45,25}+{press 125,85}{release 125,85}" TOUCH)
+pixed_web_case(touch_drag ega "file:drag.PIX"
+  "+++{press 15,15}{release 15,15}{press 55,55}{drag 155,55}{drag 255,105}{drag 335,105}{drag 205,205}{release 205,205}{press 500,45}{release 500,45}drag{Enter}"
+  TOUCH)
 # A file error: loading a picture that is not there.
 pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
 # A fault whose message carries the system's own number: the page's C

@@ -4,7 +4,7 @@
 //
 //   node web_case.js --site DIR --shot PIXED_HEADLESS_SHOT --out DIR --name NAME
 //                    --mode MODE --script KEYS [--script KEYS]... [--add FILE]... [--end END]
-//                    [--storage full] [--typing held] [--folder NAME]...
+//                    [--storage full] [--typing held] [--folder NAME]... [--pointing touch]
 //
 // The page is served on a free 127.0.0.1 port and opened with ?mode=MODE
 // ("-": no mode, the text menu). Each --script is one visit: its keys (the
@@ -16,7 +16,8 @@
 // makes the browser's storage refuse every write (and the headless run's
 // keeper with it). "--typing held" types each run of the same key as that
 // key held down, the browser's auto-repeat giving the presses after the
-// first. The canvas after
+// first. Pointer events of a script ({press X,Y}, ...) are the mouse's, or
+// with "--pointing touch" a finger's, in a phone's viewport. The canvas after
 // the last visit must equal, pixel for pixel, the headless device's screen
 // after the same visits (each a run of its own in one directory).
 //
@@ -44,7 +45,8 @@ function fail(message) {
 }
 
 function parseArguments(argv) {
-  const options = {scripts: [], adds: [], folders: [], end: '', storage: 'works', typing: 'presses'};
+  const options = {scripts: [], adds: [], folders: [], end: '', storage: 'works', typing: 'presses',
+                   pointing: 'mouse'};
   for (let i = 0; i < argv.length; i += 2) {
     const [flag, value] = [argv[i], argv[i + 1]];
     if (value === undefined) fail(`${flag} needs a value`);
@@ -60,6 +62,7 @@ function parseArguments(argv) {
       case '--end': options.end = value; break;
       case '--storage': options.storage = value; break;
       case '--typing': options.typing = value; break;
+      case '--pointing': options.pointing = value; break;
       default: fail(`unknown option ${flag}`);
     }
   }
@@ -182,6 +185,10 @@ async function run(options) {
     page.on('pageerror', (error) => problems.push(error.message));
     const address = `http://127.0.0.1:${server.address().port}/` +
                     (options.mode === '-' ? '' : `?mode=${encodeURIComponent(options.mode)}`);
+    if (options.pointing === 'touch') {
+      // A phone on its side: touch only, three device pixels to a CSS pixel.
+      await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    }
     // Whether each key reached the browser, as seen after the page's handler.
     await page.evaluateOnNewDocument(() => {
       window.keysSeen = [];
@@ -220,7 +227,7 @@ async function run(options) {
           IDBObjectStore.prototype.put = () => { throw new DOMException('storage full', 'QuotaExceededError'); };
         });
       }
-      await typeScript(page, options.scripts[visit], options.typing);
+      await typeScript(page, options.scripts[visit], options.typing, options.pointing);
       await settled(page);
     }
     const passed = await page.evaluate(() => window.keysSeen.filter(
