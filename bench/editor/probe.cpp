@@ -1,11 +1,12 @@
 // pixed_probe: the program itself (the same entry, the same window device)
-// with a measuring layer over the window's key wait. It notes when the
-// window first shows the editor screen, and for every key press the time
-// from taking it off the window's queue to the end of the present that
-// shows what it changed. The report goes to the file named by
-// PIXED_PROBE_REPORT when the program ends:
+// with a measuring layer over the window's key and input waits. It notes
+// when the window first shows the editor screen, and for every key press and
+// pointer event the time from taking it off the window's queue to the end of
+// the present that shows what it changed. The report goes to the file named
+// by PIXED_PROBE_REPORT when the program ends:
 //   first_frame_ms MS     (from PIXED_PROBE_T0, ns since the epoch, or exec)
 //   key HEX US            (the press's characters in hex, latency in us)
+//   pointer N US          (a pointer event, N its PointerAction)
 // With PIXED_PROBE_QUIT_AFTER_FIRST_FRAME set, the program ends (as after
 // a break) once the first frame is shown. Build and use: scripts/measure.
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,22 @@ int64_t NowNs() {
 class ProbeDevice : public WindowDevice {
  public:
   bool WaitScreenKey(std::string& keys) override {
+    return Measured(keys, nullptr, [&] { return WindowDevice::WaitScreenKey(keys); });
+  }
+  bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override {
+    return Measured(keys, &pointer, [&] { return WindowDevice::WaitScreenInput(keys, pointer); });
+  }
+
+  struct Latency {
+    std::string press;  // a key press's characters, or "pointer N" (PointerAction N)
+    int64_t us;
+  };
+  int64_t firstFrameNs = 0;
+  std::vector<Latency> latencies;
+
+ private:
+  template <typename Wait>
+  bool Measured(std::string& keys, std::optional<PointerEvent>* pointer, Wait wait) {
     // The base shows the pending rows before it blocks; showing them here
     // first changes nothing but lets the end of that present be timed.
     ShowScreen();
@@ -46,20 +64,14 @@ class ProbeDevice : public WindowDevice {
       lastPress_.clear();
     }
     const size_t before = keys.size();
-    const bool ok = WindowDevice::WaitScreenKey(keys);
+    const bool ok = wait();
     takenNs_ = NowNs();
-    lastPress_ = keys.substr(before);
+    lastPress_ = pointer != nullptr && pointer->has_value()
+                     ? "pointer " + std::to_string(static_cast<int>((*pointer)->action))
+                     : keys.substr(before);
     return ok;
   }
 
-  struct Latency {
-    std::string press;
-    int64_t us;
-  };
-  int64_t firstFrameNs = 0;
-  std::vector<Latency> latencies;
-
- private:
   int64_t takenNs_ = 0;
   std::string lastPress_;
 };
@@ -72,6 +84,10 @@ void WriteReport(const ProbeDevice& device, int64_t t0) {
   if (device.firstFrameNs != 0)
     std::fprintf(out, "first_frame_ms %.3f\n", static_cast<double>(device.firstFrameNs - t0) / 1e6);
   for (const auto& l : device.latencies) {
+    if (l.press.rfind("pointer ", 0) == 0) {
+      std::fprintf(out, "%s %lld\n", l.press.c_str(), static_cast<long long>(l.us));
+      continue;
+    }
     std::string hex;
     char byte[4];
     for (unsigned char c : l.press) {
