@@ -1,14 +1,16 @@
-// pixed_animations: wall time of the five panel animations against the sum
+// pixed_animations: wall time of the six panel animations against the sum
 // of their pauses.
 //
 //   pixed_animations [--window] [--mode ega|v1|v2] [--reps N] [--pacing deadline|relative]
+//                    [--target PERCENT]
 //
 // Headless (the default), the drawing runs on the framebuffer and the pauses
 // are real sleeps, either against a running deadline (what the window does)
 // or each from the moment it starts ("relative", for comparison); a third
 // column gives the drawing work alone, without any pause. With --window the
 // animations run in the real SDL window (use Xvfb: see bench/README.md),
-// paced by the window's own pauses.
+// paced by the window's own pauses. The target is the worst run at most 2 %
+// and at most 10 ms over its pauses; --target makes it PERCENT alone.
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -30,6 +32,7 @@
 #include "platform/drawing.h"
 #include "platform/headless/headless_device.h"
 #include "platform/keys.h"
+#include "platform/pause_clock.h"
 #include "platform/terminal/text_console.h"
 #include "platform/window/window_device.h"
 #include "screen/editor_screen.h"
@@ -63,20 +66,22 @@ class TimedHeadless : public HeadlessDevice {
  public:
   Timing timing;
   Pacing pacing = Pacing::Deadline;
-  bool WaitScreenKey(std::string& keys) override { return timing.Take(keys); }
+  bool WaitScreenKey(std::string& keys) override {
+    pauses_.KeyAwaited();
+    return timing.Take(keys);
+  }
   void Delay(unsigned ms) override {
     timing.pausedMs += ms;
     if (pacing == Pacing::None) return;
-    const Clock::time_point now = Clock::now();
-    // A pause that follows the last one closely goes on from its deadline,
-    // so that neither the drawing between them nor the wake-up adds up.
-    const bool chained = pacing == Pacing::Deadline && now - deadline_ < std::chrono::milliseconds(5);
-    deadline_ = (chained ? deadline_ : now) + std::chrono::milliseconds(ms);
-    std::this_thread::sleep_until(deadline_);
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double nowMs = Ms(Clock::now().time_since_epoch()).count();
+    // The devices' own rule, or each pause from its own start.
+    const double deadlineMs = pacing == Pacing::Deadline ? pauses_.Deadline(nowMs, ms) : nowMs + ms;
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(deadlineMs))));
   }
 
  private:
-  Clock::time_point deadline_{};
+  PauseClock pauses_;
 };
 
 class TimedWindow : public WindowDevice {
@@ -103,6 +108,15 @@ const Animation kAnimations[] = {
 };
 constexpr int kCount = sizeof kAnimations / sizeof kAnimations[0];
 
+// In the program a key wait comes between two animations, and the first
+// pause of each starts from its own now. Here none does: a rest longer than
+// the pause clock's catch-up limit stands in for it (unless the pauses are
+// not slept at all).
+bool restBetween = true;
+void Apart() {
+  if (restBetween) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
 // One run of every animation on the editor screen; wall times in ms.
 template <typename ShowFn>
 std::vector<double> RunOnce(Timing& timing, ShowFn show) {
@@ -111,10 +125,12 @@ std::vector<double> RunOnce(Timing& timing, ShowFn show) {
   show();
   for (int k = 0; k < 2; ++k) {
     const PanelKind kind = k == 0 ? LoadPanel : SavePanel;
+    Apart();
     auto start = Clock::now();
     SlidePanelIn(kind);
     show();
     ms[2 * k] = MsSince(start);
+    Apart();
     start = Clock::now();
     SlidePanelOut(kind);
     show();
@@ -124,6 +140,7 @@ std::vector<double> RunOnce(Timing& timing, ShowFn show) {
   // prompt's pause and the sinking until it returns.
   timing.script = std::string(1, kEsc);
   timing.next = 0;
+  Apart();
   const auto start = Clock::now();
   RunSizeDialog();
   show();
@@ -143,6 +160,11 @@ void OpenGraphics(const std::string& mode) {
   StartEditor(2, argv);
 }
 
+// The target: the worst run at most targetPercent over the pauses and, by
+// default, at most 10 ms over.
+double targetPercent = 2.0;
+bool targetMs = true;
+
 void Report(const char* title, const std::vector<std::vector<double>>& runs,
             const std::vector<double>* drawOnly) {
   std::printf("\n%s\n", title);
@@ -156,15 +178,15 @@ void Report(const char* title, const std::vector<std::vector<double>>& runs,
     const double worst = *std::max_element(v.begin(), v.end());
     const double over = worst - kAnimations[a].pausesMs;
     const double pct = 100.0 * over / kAnimations[a].pausesMs;
-    const bool met = pct <= 2.0 && over <= 10.0;
+    const bool met = pct <= targetPercent && (!targetMs || over <= 10.0);
     allMet = allMet && met;
     std::printf("%-44s %6u ms %6.1f ms %6.1f ms %6.1f ms %7.2f%%", kAnimations[a].name, kAnimations[a].pausesMs,
                 med, worst, over, pct);
     if (drawOnly) std::printf("   %8.3f ms", (*drawOnly)[static_cast<size_t>(a)]);
     std::printf("  %s\n", met ? "met" : "MISSED");
   }
-  std::printf("target: the worst run at most 2 %% and at most 10 ms over the pauses: %s\n",
-              allMet ? "met" : "missed");
+  std::printf("target: the worst run at most %g %%%s over the pauses: %s\n", targetPercent,
+              targetMs ? " and at most 10 ms" : "", allMet ? "met" : "missed");
 }
 
 }  // namespace
@@ -182,10 +204,13 @@ int main(int argc, char** argv) {
       mode = argv[++i];
     } else if (a == "--reps" && i + 1 < argc) {
       reps = std::atoi(argv[++i]);
+    } else if (a == "--target" && i + 1 < argc) {
+      targetPercent = std::atof(argv[++i]);
+      targetMs = false;
     } else if (a == "--pacing" && i + 1 < argc) {
       pacing = std::strcmp(argv[++i], "relative") == 0 ? Pacing::Relative : Pacing::Deadline;
     } else {
-      std::fprintf(stderr, "usage: %s [--window] [--mode ega|v1|v2] [--reps N] [--pacing deadline|relative]\n",
+      std::fprintf(stderr, "usage: %s [--window] [--mode ega|v1|v2] [--reps N] [--pacing deadline|relative] [--target PERCENT]\n",
                    argv[0]);
       return 2;
     }
@@ -213,6 +238,7 @@ int main(int argc, char** argv) {
       OpenGraphics(mode);
       // The drawing alone: the medians of many runs without pauses.
       device.pacing = Pacing::None;
+      restBetween = false;
       std::vector<std::vector<double>> bare;
       for (int r = 0; r < 50; ++r) bare.push_back(RunOnce(device.timing, [] {}));
       std::vector<double> drawOnly(kCount);
@@ -222,6 +248,7 @@ int main(int argc, char** argv) {
         drawOnly[static_cast<size_t>(a)] = Median(v);
       }
       device.pacing = pacing;
+      restBetween = true;
       for (int r = 0; r < reps; ++r) runs.push_back(RunOnce(device.timing, [] {}));
       Report(pacing == Pacing::Deadline ? "Headless device, pauses slept against a running deadline"
                                         : "Headless device, each pause slept from its own start",

@@ -42,10 +42,6 @@ namespace {
 
 WebDevice* theDevice = nullptr;
 
-// How late a wake-up may be for the next pause still to run on from the
-// last deadline.
-constexpr double kCatchUpMs = 100.0;
-
 // Modifier bits of the page's key events (page.js sends the same).
 constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kAltGraph = 16;
 
@@ -173,7 +169,7 @@ template <typename Take>
 bool WebDevice::NextInput(std::string& keys, Take take) {
   KeyPress press;
   if (!take(press)) {
-    lastDeadline_ = kNoDeadline;  // a wait for a key ends a run of pauses
+    pauses_.KeyAwaited();  // a wait for a key ends a run of pauses
     do web_wait_key();
     while (!take(press));
   }
@@ -197,15 +193,7 @@ bool WebDevice::WaitKey(std::string& keys) {
 }
 
 void WebDevice::Delay(unsigned ms) {
-  // A pause that follows the last one without a wait for a key between
-  // (the steps of an animation) runs on from that one's deadline, so that
-  // neither the drawing between them nor each wake-up's lateness adds up
-  // over the steps. A busy browser may wake the page well after a
-  // deadline: the steps that follow catch up.
-  const double now = web_now();
-  const bool chained = lastDeadline_ != kNoDeadline && now - lastDeadline_ < kCatchUpMs;
-  const double deadline = (chained ? lastDeadline_ : now) + ms;
-  lastDeadline_ = deadline;
+  const double deadline = pauses_.Deadline(web_now(), ms);
   ShowConsole();
   inputs_.DropPointers();
   web_sleep_until(deadline);

@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/input_queue.h"
 #include "platform/keymap.h"
+#include "platform/pause_clock.h"
 #include "platform/pixels.h"
 #include "platform/touch_gestures.h"
 #include "platform/text_grid.h"
@@ -75,8 +76,7 @@ class WebDevice : public ScreenDevice, public GridConsole {
   WheelCounter wheel_;
   TouchGestures touch_;
   std::vector<TouchEvent> touched_;
-  static constexpr double kNoDeadline = -1.0;
-  double lastDeadline_ = kNoDeadline;  // of the last pause, in the page's milliseconds
+  PauseClock pauses_;  // on the page's clock
   std::string reports_;
 };
 

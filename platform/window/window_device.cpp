@@ -266,6 +266,7 @@ bool WindowDevice::WaitFor(std::string& keys, Take take) {
       return true;
     }
     ShowScreen();
+    pauses_.KeyAwaited();
     WaitForWindowEvents(connection_, -1);
   }
 }
@@ -279,19 +280,19 @@ bool WindowDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent
 }
 
 void WindowDevice::Delay(unsigned ms) {
-  // A pause that closely follows the last one (the steps of an animation)
-  // runs on from that one's deadline, so that neither the drawing between
-  // them nor each wake-up's lateness adds up over the steps.
-  const Clock::time_point now = Clock::now();
-  const bool chained = now - lastDeadline_ < std::chrono::milliseconds(5);
-  const Clock::time_point deadline = (chained ? lastDeadline_ : now) + std::chrono::milliseconds(ms);
-  lastDeadline_ = deadline;
+  using Ms = std::chrono::duration<double, std::milli>;
+  const double deadlineMs = pauses_.Deadline(Ms(Clock::now().time_since_epoch()).count(), ms);
+  const Clock::time_point deadline(std::chrono::duration_cast<Clock::duration>(Ms(deadlineMs)));
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
     return;
   }
   for (;;) {
-    ShowScreen();
+    // A pause that begins after its deadline (a busy machine woke the
+    // program late) leaves what changed to the next pause with time left,
+    // or to the next key wait: the steps catch up without waiting for the
+    // display at each one.
+    if (Clock::now() < deadline) ShowScreen();
     DrainEvents();
     inputs_.DropPointers();
     if (Ending()) Terminate(kBreakExitCode);

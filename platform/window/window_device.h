@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/input_queue.h"
+#include "platform/pause_clock.h"
 #include "platform/pixels.h"
 #include "platform/window/event_wait.h"
 #include "platform/window/sdl_keys.h"
@@ -76,7 +76,7 @@ class WindowDevice : public ScreenDevice {
   bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
   bool displayLossTold_ = false;
-  std::chrono::steady_clock::time_point lastDeadline_{};  // of the last pause
+  PauseClock pauses_;  // on the steady clock
   SdlKeyState keyState_;
   SdlPointerState pointerState_;
   InputQueue inputs_;  // type-ahead
