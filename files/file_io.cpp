@@ -151,7 +151,14 @@ std::string TempName(const std::string& dir, const std::string& prefix, int n, c
 }
 
 // The prefix of the temporary files and backups beside the file called base.
-std::string BesidePrefix(const std::string& base) { return "." + TempStem(base) + "."; }
+// Built by appending: GCC 12's Release build takes "." + std::string&& for
+// an overlapping copy (-Wrestrict) and would stop a warnings-as-errors build.
+std::string BesidePrefix(const std::string& base) {
+  std::string prefix(1, '.');
+  prefix += TempStem(base);
+  prefix += '.';
+  return prefix;
+}
 
 // Makes a new temporary file in dir: its descriptor and its name, or the
 // errno.
