@@ -10,6 +10,7 @@
 #include "core/editor_state.h"
 #include "core/main_menu.h"
 #include "files/load_save.h"
+#include "files/shown_name.h"
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/drawing.h"
@@ -96,10 +97,10 @@ void HandleOtherWord(const std::string& word) {
     Terminate(0);
   }
   if (word[0] == '-') {
-    console.ErrorWrite("pixed: unknown option '" + word + "'\nTry 'pixed --help'.\n");
+    console.ErrorWrite("pixed: unknown option '" + ShownName(word) + "'\nTry 'pixed --help'.\n");
     Terminate(2);
   }
-  console.ErrorWrite("Unknown graphics mode: " + word + "\n\n" + kUsage);
+  console.ErrorWrite("Unknown graphics mode: " + ShownName(word) + "\n\n" + kUsage);
   Terminate(1);
 }
 

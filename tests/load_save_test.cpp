@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "files/file_io.h"
 #include "files/file_panel.h"
 #include "files/load_save.h"
+#include "files/pix_file.h"
 #include "platform/console.h"
 #include "platform/framebuffer.h"
 #include "platform/drawing.h"
@@ -569,6 +571,32 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   FailureFromErrno(EFBIG)}),
     [](const testing::TestParamInfo<FaultCase>& p) { return std::string(p.param.name); });
+
+// A large file is read a part at a time, twice (every line checked before
+// anything is drawn, then painted): no more than one part of it is held at
+// any time, and the picture is the file's.
+TEST(Load, ReadsALargeFileAPartAtATime) {
+  Session session;
+  PrepareEditor();
+  std::string text = "2\r\n2\r\n";
+  while (text.size() < 3u * 1024 * 1024) text += "7\r\n";
+  text += "4\r\n";
+  Write(session.dir / "BIG.PIX", text);
+  InjectedFaults faults;
+  size_t largest = 0;
+  int reads = 0;
+  faults.read = [&](int fd, void* buffer, size_t count) {
+    ++reads;
+    if (editor.pixFile) largest = std::max(largest, editor.pixFile->bytes.capacity());
+    return read(fd, buffer, count);
+  };
+  ASSERT_TRUE(session.Run("BIG{Enter}", LoadPicture));
+  EXPECT_EQ(editor.pictureWidth, 2);
+  EXPECT_EQ(editor.cellColour, 4);  // the last value of the file
+  EXPECT_GT(largest, 0u);
+  EXPECT_LE(largest, 2u * 65536);
+  EXPECT_GE(reads, 2 * static_cast<int>(text.size() / 65536));
+}
 
 // Where the files are only in memory until the device keeps them (the
 // browser page), a save hands the keeper the file's complete new content

@@ -142,10 +142,19 @@ TEST(ShownNames, ControlCharactersAndBadBytesEscapedPrintableUtf8Kept) {
       {std::string("nul\0!", 5), "nul\\000!"},
   };
   for (const auto& [name, shown] : cases) EXPECT_EQ(ShownName(name), shown) << shown;
-  // The start-up message prints the path so.
+  // The start-up messages print the path, or the word, so (the words of the
+  // command line are cut at blanks and control characters, as they always
+  // were; what is left of them can still hold DEL or bytes that are not
+  // UTF-8).
   TempDir dir;
   auto run = RunPixed({"v2", "no\033[2J.pix"}, "", dir.path());
   EXPECT_EQ(run.device->errors, "pixed: no\\033[2J.pix: File not found (error 2)\n");
+  run = RunPixed({"--\x7f"}, "", dir.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.device->errors, "pixed: unknown option '--\\177'\nTry 'pixed --help'.\n");
+  run = RunPixed({"v\xff"}, "", dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.device->errors.substr(0, 29), "Unknown graphics mode: v\\377\n");
 }
 
 }  // namespace
