@@ -130,6 +130,49 @@ int NearestColour(Rgb colour, const std::vector<Rgb>& palette) {
   return best;
 }
 
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string ImportSizeRefusal(int width, int height, bool larger) {
+  if (width > kPixSide || height > kPixSide)
+    return "is " + SizeText(width, height) + " pixels; a PIX picture holds at most " + SizeText(kPixSide, kPixSide) +
+           " cells";
+  if ((width > kEditorSide || height > kEditorSide) && !larger)
+    return "is " + SizeText(width, height) + " pixels, larger than the editor's " + SizeText(kEditorSide, kEditorSide);
+  return "";
+}
+
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop) {
+  std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " + PaletteName(kind) +
+                     " palette; ";
+  const std::string counted =
+      std::to_string(result.inexact) + " of " + std::to_string(pixels) + (pixels == 1 ? " pixel" : " pixels");
+  const int opaque = result.inexact - result.transparent - result.halfTransparent;
+  if (result.inexact == 0) {
+    text += "every pixel exact\n";
+  } else if (opaque == result.inexact) {
+    text += counted + " not exact, given the nearest colour\n";
+  } else {
+    // Which of them were see-through, and what they became.
+    std::vector<std::string> parts;
+    const std::string colour = std::to_string(backdrop.colour < 0 ? 0 : backdrop.colour);
+    const std::string behind = backdrop.colour < 0 ? "black" : "colour " + colour;
+    if (result.transparent > 0)
+      parts.push_back(std::to_string(result.transparent) + " fully transparent, made colour " + colour);
+    if (result.halfTransparent > 0)
+      parts.push_back(std::to_string(result.halfTransparent) + " half-transparent, laid over " + behind +
+                      " and given the nearest colour");
+    if (opaque > 0) parts.push_back(std::to_string(opaque) + " given the nearest colour");
+    text += counted + " not exact: ";
+    for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "; " : "") + parts[i];
+    text += "\n";
+  }
+  // The 16-colour mode shows a colour number by its low 4 bits alone.
+  const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
+  text += sixteen ? "open it with pixed e, v1 or v2\n"
+                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  return text;
+}
+
 ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop) {
   ImportResult result;
   result.picture.width = PixSize(image.width);

@@ -78,3 +78,20 @@ struct ImportResult {
 // laid over the backdrop's colour (black without one) and takes the nearest
 // colour. Both count as not exact. The image must be 1 to 127 pixels a side.
 ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop = {});
+
+// The editor's largest picture, and the largest size a PIX file can hold
+// (its sizes are signed 8-bit numbers).
+constexpr int kEditorSide = 30;
+constexpr int kPixSide = 127;
+
+// "W x H".
+std::string SizeText(int width, int height);
+// Why a picture of this size is not imported, after the file's name, or
+// empty: "is W x H pixels; a PIX picture holds at most 127 x 127 cells", or,
+// unless larger pictures are asked for, "is W x H pixels, larger than the
+// editor's 30 x 30".
+std::string ImportSizeRefusal(int width, int height, bool larger);
+// What an import tells of the picture it made, two lines: its size, palette
+// and how many pixels were not exact (and which of them were see-through,
+// and what they became), then the modes that show it.
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop);

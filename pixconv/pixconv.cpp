@@ -15,10 +15,6 @@
 
 namespace {
 
-// The editor's largest picture, and the largest size a PIX file can hold
-// (its sizes are signed 8-bit numbers).
-constexpr int kEditorSide = 30;
-constexpr int kPixSide = 127;
 // Scale of --grid when no --scale is given: the editor's 10-pixel cells.
 constexpr int kGridScale = 9;
 
@@ -258,7 +254,7 @@ bool StoreFile(const std::string& name, const std::string& bytes, bool force, st
   return true;
 }
 
-std::string Size(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+std::string Size(int width, int height) { return SizeText(width, height); }
 
 // Warns about what the export leaves out or changes; the picture is written
 // all the same.
@@ -322,12 +318,10 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   int width = 0, height = 0;
   std::string error;
   if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, ShownName(source) + ": " + error);
-  if (width > kPixSide || height > kPixSide)
-    return BadInput(err, ShownName(source) + " is " + Size(width, height) + " pixels; a PIX picture holds at most " +
-                             Size(kPixSide, kPixSide) + " cells");
-  if ((width > kEditorSide || height > kEditorSide) && !options.force)
-    return BadInput(err, ShownName(source) + " is " + Size(width, height) + " pixels, larger than the editor's " +
-                             Size(kEditorSide, kEditorSide) + "; add --force to import it all the same");
+  const std::string refusal = ImportSizeRefusal(width, height, options.force);
+  if (!refusal.empty())
+    return BadInput(err, ShownName(source) + " " + refusal +
+                             (width > kPixSide || height > kPixSide ? "" : "; add --force to import it all the same"));
   PngImage image;
   if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
   bytes.clear();
@@ -337,33 +331,7 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   PixFile file;
   WritePixPicture(file, result.picture);
   if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;
-  out << "wrote " << ShownName(target) << ": " << Size(width, height) << " cells, " << PaletteName(kind) << " palette; ";
-  const size_t pixels = image.pixels.size();
-  const int opaque = result.inexact - result.transparent - result.halfTransparent;
-  if (result.inexact == 0) {
-    out << "every pixel exact\n";
-  } else if (opaque == result.inexact) {
-    out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels")
-        << " not exact, given the nearest colour\n";
-  } else {
-    // Which of them were see-through, and what they became.
-    std::vector<std::string> parts;
-    const std::string colour = std::to_string(backdrop.colour < 0 ? 0 : backdrop.colour);
-    const std::string behind = backdrop.colour < 0 ? "black" : "colour " + colour;
-    if (result.transparent > 0)
-      parts.push_back(std::to_string(result.transparent) + " fully transparent, made colour " + colour);
-    if (result.halfTransparent > 0)
-      parts.push_back(std::to_string(result.halfTransparent) + " half-transparent, laid over " + behind +
-                      " and given the nearest colour");
-    if (opaque > 0) parts.push_back(std::to_string(opaque) + " given the nearest colour");
-    out << result.inexact << " of " << pixels << (pixels == 1 ? " pixel" : " pixels") << " not exact: ";
-    for (size_t i = 0; i < parts.size(); ++i) out << (i > 0 ? "; " : "") << parts[i];
-    out << "\n";
-  }
-  // The 16-colour mode shows a colour number by its low 4 bits alone.
-  const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
-  out << (sixteen ? "open it with pixed e, v1 or v2\n"
-                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n");
+  out << "wrote " << ShownName(target) << ": " << ImportReport(kind, result, image.pixels.size(), backdrop);
   return kPixconvOk;
 }
 

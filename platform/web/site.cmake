@@ -7,7 +7,7 @@
 #
 #   cmake -DSITE=DIR -DPAGE=platform/web -DSOURCE=ROOT [-DGZIP=...] [-DBROTLI=...] -P site.cmake
 set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm)
-foreach(file page.js pointer.js pictures.js keys.js icon.svg index.html manifest.webmanifest sw.js)
+foreach(file page.js pointer.js pictures.js keys.js png.js icon.svg index.html manifest.webmanifest sw.js)
   list(APPEND sources ${PAGE}/${file})
 endforeach()
 list(APPEND sources ${SOURCE}/docs/pixed.svg ${SOURCE}/LICENSE ${SOURCE}/THIRD_PARTY_NOTICES.md)
@@ -19,7 +19,7 @@ endforeach()
 string(SHA256 all "${all}")
 string(SUBSTRING ${all} 0 12 PIXED_WEB_VERSION)
 
-foreach(file page.js pointer.js pictures.js keys.js icon.svg)
+foreach(file page.js pointer.js pictures.js keys.js png.js icon.svg)
   configure_file(${PAGE}/${file} ${SITE}/${file} COPYONLY)
 endforeach()
 foreach(file index.html manifest.webmanifest sw.js)
@@ -33,7 +33,7 @@ file(GLOB old ${SITE}/*.gz ${SITE}/*.br)
 if(old)
   file(REMOVE ${old})
 endif()
-foreach(file index.html page.js pointer.js pictures.js keys.js pixed.js pixed.wasm icon.svg pixed.svg
+foreach(file index.html page.js pointer.js pictures.js keys.js png.js pixed.js pixed.wasm icon.svg pixed.svg
              manifest.webmanifest sw.js LICENSE.txt notices.txt)
   if(GZIP)
     execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${file} RESULT_VARIABLE failed)

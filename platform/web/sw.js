@@ -11,6 +11,7 @@ const version = '@PIXED_WEB_VERSION@';
 const cacheName = 'pixed-' + version;
 const files = [
   './', 'page.js?v=' + version, 'pointer.js?v=' + version, 'pictures.js?v=' + version, 'keys.js?v=' + version,
+  'png.js?v=' + version,
   'pixed.js?v=' + version, 'pixed.wasm?v=' + version, 'icon.svg?v=' + version,
   'pixed.svg?v=' + version, 'manifest.webmanifest?v=' + version,
 ];

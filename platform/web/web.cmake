@@ -24,22 +24,28 @@ pixed_library(pixed_web SOURCES
   platform/web/web_device.cpp
   LINKS pixed_graphics pixed_pixfile pixed_web_keys)
 
-pixed_executable(pixed SOURCES platform/web/main.cpp LINKS pixed_editor pixed_web)
+# PNG in the page: pixconv's palette mapping beside the browser's codecs.
+pixed_library(pixed_web_png SOURCES
+  pixconv/convert.cpp
+  platform/web/web_png.cpp
+  LINKS pixed_pixfile pixed_palette)
+
+pixed_executable(pixed SOURCES platform/web/main.cpp LINKS pixed_editor pixed_web pixed_web_png)
 target_link_options(pixed PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_file\"]"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\"]"
-  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\"]")
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\"]"
+  "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\",\"UTF8ToString\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
 # The page's own files beside the program, the build's version in their
 # addresses, and their compressed copies (platform/web/site.cmake).
 find_program(PIXED_GZIP gzip)
 find_program(PIXED_BROTLI brotli)
-set(PIXED_WEB_PAGE_FILES index.html page.js pointer.js pictures.js keys.js icon.svg manifest.webmanifest sw.js
+set(PIXED_WEB_PAGE_FILES index.html page.js pointer.js pictures.js keys.js png.js icon.svg manifest.webmanifest sw.js
     site.cmake)
 list(TRANSFORM PIXED_WEB_PAGE_FILES PREPEND ${PIXED_WEB_PAGE_DIR}/ OUTPUT_VARIABLE PIXED_WEB_PAGE_INPUTS)
 add_custom_command(

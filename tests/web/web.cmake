@@ -115,12 +115,14 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # and Delete asking, the screen at people's sizes (a screenshot of each in
 # test-output/), the keyboard and what a screen reader meets, the Keys card
 # and the line read out, a phone's key bar and text field, the page with no
-# network after one visit, and the site served compressed and cached.
-foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served)
+# network after one visit, the site served compressed and cached, and PNG
+# in and out as pixconv makes and takes it.
+foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served png)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>
-                   --out ${CMAKE_BINARY_DIR}/test-output --case ${page_case})
+                   --out ${CMAKE_BINARY_DIR}/test-output --case ${page_case}
+                   --pixconv $<TARGET_FILE:pixconv>)
   set_tests_properties(web.${page_case} PROPERTIES TIMEOUT 120 LABELS web
                        ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")
 endforeach()

@@ -499,6 +499,99 @@ cases.served = async ({context, address, options}) => {
   console.log(`served compressed, typed and cached as it should be (version ${version})`);
 };
 
+// PNG in the page: each stored picture's PNG download decodes to the
+// pixels of pixconv export of the same file, and Add takes a PNG as pixconv
+// import does (the same PIX bytes, its report), refusing one larger than
+// the editor's.
+cases.png = async ({context, address, options, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const pixconv = (...args) => {
+    const result = childProcess.spawnSync(options.pixconv, args, {cwd: files, encoding: 'latin1'});
+    if (result.status !== 0) fail(`pixconv ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  };
+  const writePix = (name, w, h, cells) => {
+    fs.writeFileSync(path.join(files, name), [w, h, ...cells].map((v) => v + '\r\n').join(''));
+    return path.join(files, name);
+  };
+  const sixteen = writePix('SIXTEEN.PIX', 4, 4, Array.from({length: 16}, (_, i) => i));
+  const wide = writePix('WIDE.PIX', 3, 2, [40, 0, 255, 17, 200, 15]);
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [sixteen, wide]);
+  const decode = (base64) => page.evaluate(async (b) => {
+    const bytes = Uint8Array.from(atob(b), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes]), {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const c = canvas.getContext('2d');
+    c.drawImage(bitmap, 0, 0);
+    return {width: bitmap.width, height: bitmap.height, rgba: Array.from(c.getImageData(0, 0, bitmap.width, bitmap.height).data)};
+  }, base64);
+  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+    await page.evaluate((n) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).click(), name);
+    await waitFor(page, (n) => !!document.querySelector(`#list a[aria-label="${n} as PNG"]`).download, name, `the PNG of ${name}`);
+    const made = await page.evaluate(async (n) => {
+      const link = document.querySelector(`#list a[aria-label="${n} as PNG"]`);
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      return {name: link.download, base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))};
+    }, name);
+    const png = name.replace('.PIX', '.png');
+    if (made.name !== png) fail(`the PNG of ${name} downloads as ${made.name}`);
+    pixconv('export', name, 'want-' + png);
+    const want = await decode(fs.readFileSync(path.join(files, 'want-' + png)).toString('base64'));
+    const got = await decode(made.base64);
+    if (got.width !== want.width || got.height !== want.height || got.rgba.join() !== want.rgba.join()) {
+      fail(`the PNG of ${name} (${got.width} x ${got.height}) is not pixconv export's (${want.width} x ${want.height})`);
+    }
+    console.log(`the PNG of ${name} has pixconv export's pixels`);
+  }
+
+  // PNGs in: one pixconv exported, one of colours off the palette, one too large.
+  writePix('BACK.PIX', 3, 2, [40, 0, 100, 17, 200, 15]);
+  pixconv('export', 'BACK.PIX', 'back.png');
+  const drawn = async (w, h) => Buffer.from(await page.evaluate(async (width, height) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const c = canvas.getContext('2d');
+    for (let i = 0; i < width * height; i++) {
+      c.fillStyle = `rgb(${(i * 37) % 256}, ${(i * 91) % 256}, ${(i * 53 + 20) % 256})`;
+      c.fillRect(i % width, Math.floor(i / width), 1, 1);
+    }
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    return btoa(Array.from(new Uint8Array(await blob.arrayBuffer()), (b) => String.fromCharCode(b)).join(''));
+  }, w, h), 'base64');
+  fs.writeFileSync(path.join(files, 'offpal.png'), await drawn(5, 4));
+  fs.writeFileSync(path.join(files, 'toolarge.png'), await drawn(31, 5));
+  for (const [png, stored] of [['back.png', 'back.PIX'], ['offpal.png', 'offpal.PIX']]) {
+    const report = await addFiles(page, [path.join(files, png)]);
+    const said = pixconv('import', png, 'want-' + stored);
+    const want = fs.readFileSync(path.join(files, 'want-' + stored), 'latin1');
+    const got = (await listed(page))[stored];
+    if (got !== want) fail(`${png} was not stored as pixconv import makes it: ${JSON.stringify(got)} against ${JSON.stringify(want)}; ${report}`);
+    const lines = said.trim().split('\n');
+    const first = lines[0].replace(/^wrote [^:]*: /, '');
+    if (!report.includes(first) || !report.includes(lines[1])) fail(`adding ${png} said "${report}", pixconv "${said}"`);
+    console.log(`${png} was added as pixconv imports it: ${first}`);
+  }
+  // What the page cannot match: the browser's decoder gives colours, not a
+  // palette PNG's indices, so a colour that the 256-colour palette holds
+  // more than once comes back as its first number (255, black, as 0), where
+  // pixconv keeps the index.
+  pixconv('export', 'WIDE.PIX', 'twice.png');
+  await addFiles(page, [path.join(files, 'twice.png')]);
+  if ((await listed(page))['twice.PIX'] !== '3\r\n2\r\n40\r\n0\r\n0\r\n17\r\n200\r\n15\r\n') {
+    fail(`the PNG of WIDE.PIX came back as ${JSON.stringify((await listed(page))['twice.PIX'])}`);
+  }
+  const refused = await addFiles(page, [path.join(files, 'toolarge.png')]);
+  if (!refused.includes('toolarge.png is 31 x 5 pixels, larger than the editor\'s 30 x 30')) {
+    fail(`a 31 x 5 PNG was reported as "${refused}"`);
+  }
+  if ((await listed(page))['toolarge.PIX'] !== undefined) fail('the PNG larger than the editor\'s was added');
+};
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const run = cases[options.case];
