@@ -6,9 +6,10 @@
 #include <new>
 #include <string>
 
-#include "core/about.h"
+#include "platform/about.h"
 #include "core/editor_state.h"
 #include "core/main_menu.h"
+#include "files/file_errors.h"
 #include "files/load_save.h"
 #include "files/shown_name.h"
 #include "platform/console.h"
@@ -208,7 +209,7 @@ int ProgramEntry(int argc, const char* const* argv) {
       CloseGraph();
       Terminate(0);
     } catch (const std::bad_alloc&) {
-      RuntimeError(203, "memory request");
+      RuntimeError(kOutOfMemory, "memory request");
     }
   } catch (const ProgramEnd& end) {
     return end.exitCode;

@@ -4,7 +4,7 @@
 #include <new>
 #include <set>
 
-#include "core/about.h"
+#include "platform/about.h"
 #include "files/file_errors.h"
 #include "files/file_io.h"
 #include "files/pix_file.h"

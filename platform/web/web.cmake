@@ -22,7 +22,7 @@ set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/platform/web)
 
 pixed_library(pixed_web SOURCES
   platform/web/web_device.cpp
-  LINKS pixed_graphics pixed_pixfile pixed_web_keys)
+  LINKS pixed_graphics pixed_web_keys)
 
 # PNG in the page: pixconv's palette mapping beside the browser's codecs.
 pixed_library(pixed_web_png SOURCES
