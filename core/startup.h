@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// Runs the whole program and returns its exit code; main() only calls this.
+// Runs the whole program and returns its exit code: what each backend's
+// main hands to RunProgram, and what the tests and tools run in-process.
 int ProgramEntry(int argc, const char* const* argv);
 // Start-up up to the first full picture of the editor: the command line, the
 // state's start values, the graphics mode, the cursor sprite and the full

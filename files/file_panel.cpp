@@ -12,7 +12,8 @@ namespace {
 constexpr int16_t kLowestRow = 550;
 constexpr char kBlock = static_cast<char>(219);
 
-int16_t Y(int s, int offset) { return static_cast<int16_t>(s + offset); }
+// The row offset pixels from sweep position s (offsets are negative: above).
+int16_t SweepRow(int s, int offset) { return static_cast<int16_t>(s + offset); }
 
 // One row of the pole at y = s, pixel by pixel.
 void DrawPoleRow(int16_t s) {
@@ -35,13 +36,14 @@ void DrawPoleRow(int16_t s) {
 // The frame at sweep position s, in the order of the rising steps.
 void DrawRisingFrame(const PanelLayout& p, int s) {
   SetColor(6);
-  Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
-  Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
+  Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
+  Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
   SetColor(14);
-  Rectangle(p.left + 1, Y(s, -42), p.right - 1, Y(s, -3));
+  Rectangle(p.left + 1, SweepRow(s, -42), p.right - 1, SweepRow(s, -3));
 }
 
-std::string Char(char c) { return std::string(1, c); }
+// A character as the text OutTextXY takes.
+std::string OneCharText(char c) { return std::string(1, c); }
 
 // The question and the dashes under which the name is echoed.
 void DrawPrompt(PanelKind kind) {
@@ -54,7 +56,7 @@ void DrawPrompt(PanelKind kind) {
 
 void EchoCharacter(int x, char key) {
   SetColor(13);
-  OutTextXY(static_cast<int16_t>(x), kEchoY, Char(key));
+  OutTextXY(static_cast<int16_t>(x), kEchoY, OneCharText(key));
 }
 
 }  // namespace
@@ -71,8 +73,8 @@ void SlidePanelIn(PanelKind kind) {
     if (kind == SavePanel) DelayMs(2);
     DrawRisingFrame(p, s);
     SetColor(0);
-    Line(p.left + 3, Y(s, -40), p.right - 3, Y(s, -40));
-    Line(p.left, Y(s, -1), p.right, Y(s, -1));
+    Line(p.left + 3, SweepRow(s, -40), p.right - 3, SweepRow(s, -40));
+    Line(p.left, SweepRow(s, -1), p.right, SweepRow(s, -1));
     if (kind == LoadPanel) DelayMs(2);
   }
 }
@@ -98,8 +100,8 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
         --typed;
         x -= kEchoStep;
         SetColor(0);
-        OutTextXY(static_cast<int16_t>(x), 228, Char(kBlock));
-        OutTextXY(static_cast<int16_t>(x), 233, Char(kBlock));
+        OutTextXY(static_cast<int16_t>(x), 228, OneCharText(kBlock));
+        OutTextXY(static_cast<int16_t>(x), 233, OneCharText(kBlock));
       }
     } else if (editor.lastKey != kEnter && editor.lastKey != kEsc) {
       editor.nameField[typed] = key;
@@ -125,17 +127,17 @@ void SlidePanelOut(PanelKind kind) {
   for (int s = kRaisedRow; s <= kLowestRow; ++s) {
     SetColor(6);
     if (kind == LoadPanel) {
-      Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
-      Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
+      Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
+      Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
     } else {
-      Rectangle(p.left + 2, Y(s, -41), p.right - 2, Y(s, -4));
-      Rectangle(p.left, Y(s, -43), p.right, Y(s, -2));
+      Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
+      Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
     }
     SetColor(14);
-    Rectangle(p.left + 1, Y(s, -42), p.right - 1, Y(s, -3));
+    Rectangle(p.left + 1, SweepRow(s, -42), p.right - 1, SweepRow(s, -3));
     SetColor(0);
-    Line(p.left, Y(s, -44), p.right, Y(s, -44));
-    Line(p.left + 3, Y(s, -5), p.right - 3, Y(s, -5));
+    Line(p.left, SweepRow(s, -44), p.right, SweepRow(s, -44));
+    Line(p.left + 3, SweepRow(s, -5), p.right - 3, SweepRow(s, -5));
     DelayMs(6);
   }
 }

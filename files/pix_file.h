@@ -16,7 +16,7 @@ struct PixFile {
   std::string bytes;
   size_t pos = 0;         // next byte to read in bytes
   int64_t line = 1;       // line of the byte at pos, counted from 1
-  int error = 0;          // 106 once a line held no number, else 0
+  int error = 0;          // kNoNumber once a line held no number, else 0
   int64_t errorLine = 0;  // the line of that first bad number
   // Read as a stream: called when every byte of bytes has been passed, to
   // put the next part of the file there (nothing at its end). Unset: bytes

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/file_errors.h"
+
 namespace {
 
 constexpr unsigned char kCR = 13, kLF = 10, kEndMark = 26;
@@ -106,7 +108,7 @@ int32_t ReadPixValue(PixFile& file) {
     if (word.Valid()) {
       value = word.Value();
     } else if (file.error == 0) {
-      file.error = kPixNoNumber;
+      file.error = kNoNumber;
       file.errorLine = line;
     }
   }

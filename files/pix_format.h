@@ -7,9 +7,6 @@
 
 #include "files/pix_file.h"
 
-// Error of a line whose first word is not a number.
-constexpr int kPixNoNumber = 106;
-
 // Appends the decimal text of value and CR LF.
 void WritePixValue(PixFile& file, int32_t value);
 

@@ -27,7 +27,7 @@ const StrokeFont* StrokeFontOf(int font) {
   }
 }
 
-int Size(int size) { return size < 1 ? 1 : size; }
+int SizeAtLeastOne(int size) { return size < 1 ? 1 : size; }
 
 // units * num / den, rounded half up.
 int ScaleRound(long units, long num, long den) {
@@ -44,8 +44,8 @@ struct Scale {
 
 // Sizes scale the font's size-1 measures linearly.
 Scale ScaleOf(const StrokeFont& f, int size) {
-  return {static_cast<long>(f.xNum) * Size(size), f.xDen, static_cast<long>(f.yNum) * Size(size),
-          f.yDen};
+  const long n = SizeAtLeastOne(size);
+  return {static_cast<long>(f.xNum) * n, f.xDen, static_cast<long>(f.yNum) * n, f.yDen};
 }
 
 const StrokeGlyph* GlyphOf(const StrokeFont& f, unsigned char code) {
@@ -99,7 +99,7 @@ void WalkStrokes(const StrokeFont& f, int size, int x, int y, const std::string&
 }
 
 void DrawBitmapText(int x, int y, int size, const std::string& text) {
-  const int n = Size(size);
+  const int n = SizeAtLeastOne(size);
   for (char ch : text) {
     const uint8_t* rows = kDefaultFontBitmap[static_cast<unsigned char>(ch)];
     for (int row = 0; row < 8; ++row) {
@@ -129,7 +129,7 @@ void OutTextXY(int16_t x, int16_t y, const std::string& text) {
 
 int TextWidth(int font, int size, const std::string& text) {
   const StrokeFont* f = StrokeFontOf(font);
-  if (f == nullptr) return 8 * Size(size) * static_cast<int>(text.size());
+  if (f == nullptr) return 8 * SizeAtLeastOne(size) * static_cast<int>(text.size());
   long units = 0;
   for (char ch : text) units += AdvanceUnits(*f, static_cast<unsigned char>(ch));
   return ScaleOf(*f, size).X(units);
@@ -145,7 +145,7 @@ InkSpan TextInk(int font, int size, const std::string& text) {
   };
   const StrokeFont* f = StrokeFontOf(font);
   if (f == nullptr) {
-    const int n = Size(size);
+    const int n = SizeAtLeastOne(size);
     for (size_t i = 0; i < text.size(); ++i) {
       uint8_t columns = 0;
       for (uint8_t row : kDefaultFontBitmap[static_cast<unsigned char>(text[i])]) columns |= row;

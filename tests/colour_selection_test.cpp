@@ -18,11 +18,15 @@ struct ColourCase {
   std::vector<int> colours;  // the active colour after each key press
   int step;                  // colourStep at the end
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << c.mode << " from " << c.start << ", keys " << testing::PrintToString(c.keys);
+}
 
 struct Loop {
   const char* name;
   void (*procedure)();
 };
+void PrintTo(const Loop& loop, std::ostream* os) { *os << loop.name; }
 
 const Loop kLoops[] = {{"menu", &RunMainMenu}, {"editor", &RunGridEditor}};
 

@@ -19,6 +19,7 @@ struct Size {
   int8_t width;
   int8_t height;
 };
+void PrintTo(const Size& s, std::ostream* os) { *os << int{s.width} << " x " << int{s.height}; }
 
 class FullRedraw : public testing::TestWithParam<Size> {};
 
@@ -171,6 +172,7 @@ struct SwatchCase {
   const char* mode;
   int16_t colour;
 };
+void PrintTo(const SwatchCase& c, std::ostream* os) { *os << c.mode << ", colour " << c.colour; }
 
 class Swatch : public testing::TestWithParam<SwatchCase> {};
 

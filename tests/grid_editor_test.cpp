@@ -141,6 +141,9 @@ struct InvariantCase {
   int8_t width, height;
   int16_t colour;
 };
+void PrintTo(const InvariantCase& c, std::ostream* os) {
+  *os << c.mode << ", " << int{c.width} << " x " << int{c.height} << ", colour " << c.colour;
+}
 
 class FrameInvariant : public testing::TestWithParam<InvariantCase> {};
 
@@ -191,6 +194,7 @@ struct PaintCase {
   bool paintingAfter;
   bool returned;  // the keys end with Esc
 };
+void PrintTo(const PaintCase& c, std::ostream* os) { *os << c.name; }
 
 class Painting : public testing::TestWithParam<PaintCase> {};
 

@@ -125,17 +125,31 @@ TEST(Save, ANameWithNoCharactersIsDotPixAlone) {
   EXPECT_TRUE(CellIs(0, 0, 9));
 }
 
+// The process's umask for as long as it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+  ~Umask() { ::umask(previous_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
 TEST(Save, KeepsThePermissionsOfAReplacedFileAndWritesThroughALink) {
+  // A mode that the umask narrows: the new file must be given the old bits.
+  Umask mask(022);
   Session session;
   Write(session.dir / "OLD.PIX", "old");
-  fs::permissions(session.dir / "OLD.PIX", fs::perms(0640));
+  fs::permissions(session.dir / "OLD.PIX", fs::perms(0666));
   fs::create_directory(session.dir / "real");
   Write(session.dir / "real" / "T.PIX", "old");
   fs::create_symlink("real/T.PIX", session.dir / "LINK.PIX");
   ASSERT_TRUE(session.Run("OLD{Enter}", SavePicture));
   ASSERT_TRUE(session.Run("LINK{Enter}", SavePicture));
   EXPECT_EQ(Contents(session.dir / "OLD.PIX").size(), 2708u);
-  EXPECT_EQ(fs::status(session.dir / "OLD.PIX").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(session.dir / "OLD.PIX").permissions(), fs::perms(0666));
   EXPECT_TRUE(fs::is_symlink(session.dir / "LINK.PIX"));
   EXPECT_EQ(Contents(session.dir / "real" / "T.PIX").size(), 2708u);
   EXPECT_EQ(Files(session.dir / "real").size(), 1u);

@@ -24,6 +24,9 @@ struct MenuKeysCase {
   std::string keys;
   std::vector<int> itemsShown;  // the item after each move, in order
 };
+void PrintTo(const MenuKeysCase& c, std::ostream* os) {
+  *os << "from item " << c.start << ", keys " << testing::PrintToString(c.keys);
+}
 
 class MenuKeys : public testing::TestWithParam<MenuKeysCase> {};
 
@@ -102,6 +105,9 @@ struct AfterCommandCase {
   const char* keys;  // Enter, the command's keys, then one more key
   uint8_t lastKey;   // lastKey as the menu reads that last key
 };
+void PrintTo(const AfterCommandCase& c, std::ostream* os) {
+  *os << "item " << c.item << ", keys " << testing::PrintToString(std::string(c.keys));
+}
 
 class AfterCommand : public testing::TestWithParam<AfterCommandCase> {};
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "files/file_errors.h"
 #include "files/pix_format.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_P(Reader, ReadsThePictureAsLoadDoes) {
     const bool ok = ReadPixPicture(file, &picture);
     if (c.errorLine != 0) {
       EXPECT_FALSE(ok);
-      EXPECT_EQ(file.error, kPixNoNumber);
+      EXPECT_EQ(file.error, kNoNumber);
       EXPECT_EQ(file.errorLine, c.errorLine);
       continue;
     }
@@ -117,7 +118,7 @@ TEST(Reader, TheFirstBadLineIsKeptAndRewindStartsAgain) {
   EXPECT_EQ(ReadPixValue(file), 0);
   EXPECT_EQ(ReadPixValue(file), 0);
   EXPECT_EQ(ReadPixValue(file), 7);
-  EXPECT_EQ(file.error, kPixNoNumber);
+  EXPECT_EQ(file.error, kNoNumber);
   EXPECT_EQ(file.errorLine, 1);
   RewindPix(file);
   EXPECT_EQ(file.error, 0);

@@ -48,6 +48,7 @@ struct SideCase {
   bool redrawn;     // a side was stored
   uint8_t lastKey;  // as the dialog returns
 };
+void PrintTo(const SideCase& c, std::ostream* os) { *os << "keys " << testing::PrintToString(c.keys); }
 
 class SideEntry : public testing::TestWithParam<SideCase> {};
 
@@ -165,6 +166,7 @@ struct RiseCase {
   const char* mode;
   size_t hiddenSteps;  // steps drawn before the frame's top row reaches the last row
 };
+void PrintTo(const RiseCase& c, std::ostream* os) { *os << c.mode; }
 
 class Rise : public testing::TestWithParam<RiseCase> {};
 

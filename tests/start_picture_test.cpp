@@ -83,6 +83,7 @@ struct Unreadable {
   void (*make)(const fs::path& file);
   const char* message;
 };
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.what; }
 
 class StartFailure : public testing::TestWithParam<Unreadable> {};
 

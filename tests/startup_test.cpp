@@ -17,6 +17,9 @@ struct ModeCase {
   int height;
   bool palette256;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << "words " << testing::PrintToString(c.args) << ", keys " << testing::PrintToString(c.keys);
+}
 
 class ModeSelection : public testing::TestWithParam<ModeCase> {};
 

@@ -5,10 +5,10 @@
 // program.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/grid_script.h"
 #include "core/editor_state.h"
 #include "core/main_menu.h"
 #include "core/startup.h"
@@ -52,34 +52,6 @@ void OpenEditor(LoopDevice& device, const char* mode) {
 void CloseEditor() {
   CloseGraph();
   SetDevice(nullptr);
-}
-
-// A mixed script for the grid editor: moves in all eight directions as
-// extended keys and as typed capitals, Space, F4 now and then (so about half
-// of the keys paint), colour keys and keys that mean nothing.
-std::vector<std::string> GridScript() {
-  std::mt19937 rng(7);
-  const char moves[] = {scan::Up, scan::Down, scan::Left, scan::Right, scan::Home, scan::PgUp, scan::End, scan::PgDn};
-  std::vector<std::string> script;
-  for (int i = 0; i < 65536; ++i) {
-    const unsigned roll = rng() % 100;
-    if (roll < 55) {
-      script.push_back(Extended(moves[rng() % 8]));
-    } else if (roll < 70) {
-      script.emplace_back(1, "HPKMGIOQ"[rng() % 8]);
-    } else if (roll < 82) {
-      script.emplace_back(" ");
-    } else if (roll < 84) {
-      script.push_back(Extended(scan::F4));
-    } else if (roll < 92) {
-      const char colour[] = {'+', '-', '+', '-', scan::F1, scan::F2, scan::F3};
-      const char c = colour[rng() % 7];
-      script.push_back(c == '+' || c == '-' ? std::string(1, c) : Extended(c));
-    } else {
-      script.emplace_back(1, "abcxyz1234\r"[rng() % 11]);
-    }
-  }
-  return script;
 }
 
 void BM_GridEditorKeys(benchmark::State& state) {

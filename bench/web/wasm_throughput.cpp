@@ -7,10 +7,10 @@
 //   node --no-experimental-fetch build-web/pixed_wasm_throughput.js
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/grid_script.h"
 #include "core/editor_state.h"
 #include "core/startup.h"
 #include "editing/grid_editor.h"
@@ -18,7 +18,6 @@
 #include "platform/drawing.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_device.h"
-#include "platform/keys.h"
 #include "screen/editor_screen.h"
 
 namespace {
@@ -38,32 +37,6 @@ class LoopDevice : public HeadlessDevice {
   }
   void Delay(unsigned) override {}
 };
-
-// Moves as extended keys and typed capitals, Space, F4 now and then, colour
-// keys and keys that mean nothing (about half of the keys paint).
-std::vector<std::string> GridScript() {
-  std::mt19937 rng(7);
-  const char moves[] = {scan::Up, scan::Down, scan::Left, scan::Right,
-                        scan::Home, scan::PgUp, scan::End, scan::PgDn};
-  std::vector<std::string> script;
-  for (int i = 0; i < 65536; ++i) {
-    const unsigned roll = rng() % 100;
-    if (roll < 55) {
-      script.push_back(Extended(moves[rng() % 8]));
-    } else if (roll < 70) {
-      script.emplace_back(1, "HPKMGIOQ"[rng() % 8]);
-    } else if (roll < 82) {
-      script.emplace_back(" ");
-    } else if (roll < 84) {
-      script.push_back(Extended(scan::F4));
-    } else if (roll < 92) {
-      script.emplace_back(1, "+-"[rng() % 2]);
-    } else {
-      script.emplace_back(1, "abcxyz1234\r"[rng() % 11]);
-    }
-  }
-  return script;
-}
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();

@@ -68,7 +68,7 @@ void EnterRaw() {
   }
 }
 
-void Default(int sig) {
+void RestoreDefaultAction(int sig) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -85,7 +85,7 @@ void OnEndingSignal(int sig) {
     const ssize_t written = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
     static_cast<void>(written);
   }
-  Default(sig);
+  RestoreDefaultAction(sig);
   raise(sig);
 }
 
@@ -94,7 +94,7 @@ void OnEndingSignal(int sig) {
 void OnStop(int sig) {
   const int savedErrno = errno;
   PutBackCooked();
-  Default(sig);
+  RestoreDefaultAction(sig);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, sig);
