@@ -4,6 +4,8 @@
 'use strict';
 
 const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
@@ -56,4 +58,26 @@ async function settled(page) {
   }
 }
 
-module.exports = {serve, launch, settled};
+// One browser case: the site served, a browser with a profile of its own
+// in a fresh work folder, work({browser, address, server, work}) run, and
+// everything taken down after; a failure is one line, exit code 1.
+function runCase(site, name, work) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${name}-`));
+  const run = async () => {
+    const server = await serve(site);
+    const browser = await launch(path.join(folder, 'profile'));
+    try {
+      await work({browser, address: `http://127.0.0.1:${server.address().port}/`, server, work: folder});
+    } finally {
+      await browser.close();
+      server.close();
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
+  };
+  run().catch((error) => {
+    console.error(`web case: ${error.message}`);
+    process.exit(1);
+  });
+}
+
+module.exports = {serve, launch, settled, runCase};

@@ -12,10 +12,7 @@
 // none.
 'use strict';
 
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const {serve, launch, settled} = require('./browser.js');
+const {settled, runCase} = require('./browser.js');
 const {typeScript} = require('./screens.js');
 
 function fail(message) {
@@ -92,28 +89,13 @@ async function lighthouse(browser, address, formFactor, report) {
   if (below.length > 0) fail(below.join('\n'));
 }
 
-async function main() {
-  const options = parseArguments(process.argv.slice(2));
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.case}-`));
-  const server = await serve(options.site);
-  const browser = await launch(path.join(work, 'profile'));
-  try {
-    const address = `http://127.0.0.1:${server.address().port}/`;
-    if (options.case === 'axe') {
-      await axe(browser, address);
-    } else if (options.case === 'lighthouse-mobile' || options.case === 'lighthouse-desktop') {
-      await lighthouse(browser, address, options.case.slice('lighthouse-'.length), options.report);
-    } else {
-      fail(`unknown case ${options.case}`);
-    }
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(work, {recursive: true, force: true});
+const options = parseArguments(process.argv.slice(2));
+runCase(options.site, options.case, async ({browser, address}) => {
+  if (options.case === 'axe') {
+    await axe(browser, address);
+  } else if (options.case === 'lighthouse-mobile' || options.case === 'lighthouse-desktop') {
+    await lighthouse(browser, address, options.case.slice('lighthouse-'.length), options.report);
+  } else {
+    fail(`unknown case ${options.case}`);
   }
-}
-
-main().catch((error) => {
-  console.error(`web case: ${error.message}`);
-  process.exit(1);
 });

@@ -12,9 +12,8 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const {serve, launch, settled} = require('./browser.js');
+const {settled, runCase} = require('./browser.js');
 const {typeScript, readPpm, canvasPixels, differingPixels} = require('./screens.js');
 
 function fail(message) {
@@ -592,28 +591,13 @@ cases.png = async ({context, address, options, work}) => {
   if ((await listed(page))['toolarge.PIX'] !== undefined) fail('the PNG larger than the editor\'s was added');
 };
 
-async function main() {
-  const options = parseArguments(process.argv.slice(2));
-  const run = cases[options.case];
-  if (!run) fail(`unknown case ${options.case}`);
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.case}-`));
-  const server = await serve(options.site);
-  const browser = await launch(path.join(work, 'profile'));
-  try {
-    const context = browser.defaultBrowserContext();
-    const address = `http://127.0.0.1:${server.address().port}/`;
-    await run({context, browser, address, options, work, server});
-    const problems = [];
-    for (const page of await browser.pages()) problems.push(...(page.problems || []));
-    if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(work, {recursive: true, force: true});
-  }
-}
-
-main().catch((error) => {
-  console.error(`web case: ${error.message}`);
-  process.exit(1);
+const options = parseArguments(process.argv.slice(2));
+const run = cases[options.case];
+if (!run) fail(`unknown case ${options.case}`);
+runCase(options.site, options.case, async ({browser, address, server, work}) => {
+  const context = browser.defaultBrowserContext();
+  await run({context, browser, address, options, work, server});
+  const problems = [];
+  for (const page of await browser.pages()) problems.push(...(page.problems || []));
+  if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
 });
