@@ -37,7 +37,7 @@ target_link_options(pixed PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_import_indexed\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\",\"UTF8ToString\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 

@@ -21,6 +21,19 @@ std::string resultMessage;
 int resultWidth = 0;
 int resultHeight = 0;
 
+// The decoded picture as a PIX file and import's report, as pixconv import
+// makes them without a backdrop.
+int Convert(const PngImage& image) {
+  const Backdrop none;
+  const PaletteKind kind = DefaultImportPalette(image, none);
+  const ImportResult result = ImportPicture(image, kind, none);
+  PixFile file;
+  WritePixPicture(file, result.picture);
+  resultBytes.assign(file.bytes.begin(), file.bytes.end());
+  resultMessage = ImportReport(kind, result, image.pixels.size(), none);
+  return 1;
+}
+
 }  // namespace
 
 // A PIX file's bytes as RGBA pixels (resultBytes, resultWidth x
@@ -73,14 +86,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_png_import(const uint8_t* rgba, int wi
     image.pixels.push_back({p[0], p[1], p[2]});
     image.alpha.push_back(p[3]);
   }
-  const Backdrop none;
-  const PaletteKind kind = DefaultImportPalette(image, none);
-  const ImportResult result = ImportPicture(image, kind, none);
-  PixFile file;
-  WritePixPicture(file, result.picture);
-  resultBytes.assign(file.bytes.begin(), file.bytes.end());
-  resultMessage = ImportReport(kind, result, image.pixels.size(), none);
-  return 1;
+  return Convert(image);
+}
+
+// A palette PNG's own indices (read by the page), so that its indices are
+// kept as pixconv keeps them: the palette's colours (count entries, red,
+// green, blue) and the opacity of its first alphaCount entries (the others
+// opaque).
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_png_import_indexed(const uint8_t* indices, int width, int height,
+                                                            const uint8_t* colours, int count,
+                                                            const uint8_t* alpha, int alphaCount) {
+  resultBytes.clear();
+  resultMessage = ImportSizeRefusal(width, height, false);
+  if (!resultMessage.empty() || width < 1 || height < 1 || count < 1 || count > 256) return 0;
+  PngImage image;
+  image.width = width;
+  image.height = height;
+  image.indexed = true;
+  for (int i = 0; i < count; ++i) {
+    image.palette.push_back({colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]});
+    image.paletteAlpha.push_back(i < alphaCount ? alpha[i] : 255);
+  }
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.indices.assign(indices, indices + pixels);
+  for (const uint8_t index : image.indices) {
+    if (index >= count) {
+      resultMessage = "damaged PNG file: a pixel's index is not in its palette";
+      return 0;
+    }
+    image.pixels.push_back(image.palette[index]);
+    image.alpha.push_back(image.paletteAlpha[index]);
+  }
+  return Convert(image);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* pixed_png_data() { return resultBytes.data(); }

@@ -498,6 +498,53 @@ cases.served = async ({context, address, options}) => {
   console.log(`served compressed, typed and cached as it should be (version ${version})`);
 };
 
+// A palette PNG written here, with each row's filter chosen (0 to 4, in
+// turn) and the indices packed at depth bits, so that the page's reading of
+// palette PNGs meets every filter and depth.
+function palettePng(width, height, depth, palette, indices) {
+  const zlib = require('zlib');
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = depth;
+  header[9] = 3;
+  const stride = Math.ceil(width * depth / 8);
+  const rows = [];
+  let above = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(stride);
+    for (let x = 0; x < width; x++) {
+      const bit = x * depth;
+      row[bit >> 3] |= indices[y * width + x] << (8 - depth - (bit & 7));
+    }
+    const filter = y % 5;
+    const out = Buffer.alloc(stride + 1);
+    out[0] = filter;
+    for (let x = 0; x < stride; x++) {
+      const a = x > 0 ? row[x - 1] : 0;
+      const b = above[x];
+      const c = x > 0 ? above[x - 1] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+          : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      out[x + 1] = (row[x] - [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+    }
+    rows.push(out);
+    above = row;
+  }
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('PLTE', Buffer.from(palette)), chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
+                        chunk('IEND', Buffer.alloc(0))]);
+}
+
 // PNG in the page: each stored picture's PNG download decodes to the
 // pixels of pixconv export of the same file, and Add takes a PNG as pixconv
 // import does (the same PIX bytes, its report), refusing one larger than
@@ -564,7 +611,24 @@ cases.png = async ({context, address, options, work}) => {
   }, w, h), 'base64');
   fs.writeFileSync(path.join(files, 'offpal.png'), await drawn(5, 4));
   fs.writeFileSync(path.join(files, 'toolarge.png'), await drawn(31, 5));
-  for (const [png, stored] of [['back.png', 'back.PIX'], ['offpal.png', 'offpal.PIX']]) {
+  // The 256-colour palette's first entries (from the palette of pixconv's
+  // PNG of all 256 colours), in palette PNGs of every depth and filter.
+  writePix('ALL.PIX', 16, 16, Array.from({length: 256}, (_, i) => i));
+  pixconv('export', 'ALL.PIX', 'all.png');
+  const all = fs.readFileSync(path.join(files, 'all.png'));
+  const plte = all.indexOf('PLTE', 8, 'latin1');
+  const vga = (n) => all.subarray(plte + 4, plte + 4 + 3 * n);
+  const made = [];
+  for (const depth of [1, 2, 4, 8]) {
+    // At depth 8 all 256, with black (0) again at the end: only indices
+    // that are kept give those back.
+    const count = 1 << depth;
+    const indices = Array.from({length: 11 * 7}, (_, i) => depth === 8 ? (i % 2 ? 255 - i : i) : (i * 7 + (i >> 3)) % count);
+    const name = `depth${depth}.png`;
+    fs.writeFileSync(path.join(files, name), palettePng(11, 7, depth, vga(count), indices));
+    made.push([name, `depth${depth}.PIX`]);
+  }
+  for (const [png, stored] of [['back.png', 'back.PIX'], ['offpal.png', 'offpal.PIX'], ...made]) {
     const report = await addFiles(page, [path.join(files, png)]);
     const said = pixconv('import', png, 'want-' + stored);
     const want = fs.readFileSync(path.join(files, 'want-' + stored), 'latin1');
@@ -575,14 +639,14 @@ cases.png = async ({context, address, options, work}) => {
     if (!report.includes(first) || !report.includes(lines[1])) fail(`adding ${png} said "${report}", pixconv "${said}"`);
     console.log(`${png} was added as pixconv imports it: ${first}`);
   }
-  // What the page cannot match: the browser's decoder gives colours, not a
-  // palette PNG's indices, so a colour that the 256-colour palette holds
-  // more than once comes back as its first number (255, black, as 0), where
-  // pixconv keeps the index.
-  pixconv('export', 'WIDE.PIX', 'twice.png');
-  await addFiles(page, [path.join(files, 'twice.png')]);
-  if ((await listed(page))['twice.PIX'] !== '3\r\n2\r\n40\r\n0\r\n0\r\n17\r\n200\r\n15\r\n') {
-    fail(`the PNG of WIDE.PIX came back as ${JSON.stringify((await listed(page))['twice.PIX'])}`);
+  // A palette PNG keeps its indices, as in pixconv: a colour that the
+  // 256-colour palette holds more than once (255 is black, as 0 is) comes
+  // back as its own number, and pixconv's PNG as the very file.
+  for (const [pix, png] of [[wide, 'twice.png'], [sixteen, 'colours.png']]) {
+    pixconv('export', path.basename(pix), png);
+    await addFiles(page, [path.join(files, png)]);
+    const back = (await listed(page))[png.replace('.png', '.PIX')];
+    if (back !== fs.readFileSync(pix, 'latin1')) fail(`the PNG of ${path.basename(pix)} came back as ${JSON.stringify(back)}`);
   }
   const refused = await addFiles(page, [path.join(files, 'toolarge.png')]);
   if (!refused.includes('toolarge.png is 31 x 5 pixels, larger than the editor\'s 30 x 30')) {
