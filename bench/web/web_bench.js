@@ -5,6 +5,7 @@
 //
 // load      address to the end of the first present, and to the frame after it
 // latency   key event to the end of the present that shows its effect
+// pointer   the same for a press on a cell and for a 30-cell drag
 // redraw    the same for "Clear picture" (a full redraw)
 // animations  each panel animation against the sum of its pauses
 // idle      the page's own CPU time over 10 s of waiting for a key
@@ -79,6 +80,58 @@ async function latency(browser, base) {
     const v = await latencies(browser, base, setup, key, n);
     console.log(`key to canvas, ${name}: ${v.length} keys, median ${ms(median(v))}, 99th ${ms(percentile(v, 99))}`);
   }
+}
+
+// The middle of cell (c, r) on the page, in CSS pixels.
+async function cellPoint(page, c, r) {
+  return page.evaluate((col, row) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {x: box.left + (10 * col + 5) * box.width / canvas.width,
+            y: box.top + (10 * row + 5) * box.height / canvas.height};
+  }, c, r);
+}
+
+// In the grid editor: n presses of the left button on cells far apart (each
+// a jump and a paint), 15 ms apart; then drags of 30 cells, each one move
+// from column 0 to column 29 after its press. The latency of each press,
+// and of each drag's move.
+async function pointerLatency(browser, base) {
+  const n = quick ? 50 : 200;
+  const page = await open(browser, base + '?mode=ega');
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', '+']) await page.keyboard.press(k);
+  await settled(page);
+  await page.evaluate(() => { pixedPage.stats.keyLatencies = []; });
+  for (let i = 0; i < n; i++) {
+    const at = await cellPoint(page, i % 2 * 27 + 1, i % 30);
+    await page.mouse.move(at.x, at.y);
+    await page.mouse.down();
+    await sleep(15);
+    await page.mouse.up();
+    await sleep(15);
+  }
+  await settled(page);
+  const presses = await page.evaluate(() => pixedPage.stats.keyLatencies);
+  const drags = [];
+  for (let i = 0; i < (quick ? 20 : 50); i++) {
+    const from = await cellPoint(page, 0, i % 30);
+    const to = await cellPoint(page, 29, i % 30);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await sleep(15);
+    await settled(page);
+    await page.mouse.move(to.x, to.y);
+    await sleep(15);
+    await settled(page);
+    drags.push(await page.evaluate(() => pixedPage.stats.keyLatencies.slice(-1)[0]));
+    await page.mouse.up();
+    await sleep(15);
+  }
+  await page.close();
+  console.log(`pointer to canvas, press on a cell: ${presses.length} presses, median ${ms(median(presses))}, ` +
+              `99th ${ms(percentile(presses, 99))}`);
+  console.log(`pointer to canvas, 30-cell drag: ${drags.length} drags, median ${ms(median(drags))}, ` +
+              `99th ${ms(percentile(drags, 99))}`);
 }
 
 async function redraw(browser, base) {
@@ -163,6 +216,7 @@ function sizes() {
     if (want('sizes')) sizes();
     if (want('load')) await load(browser, base);
     if (want('latency')) await latency(browser, base);
+    if (want('pointer')) await pointerLatency(browser, base);
     if (want('redraw')) await redraw(browser, base);
     if (want('animations')) await animations(browser, base);
     if (want('idle')) await idle(browser, base);
