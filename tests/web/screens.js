@@ -167,4 +167,4 @@ function differingPixels(actual, expected) {
   return {count, first};
 }
 
-module.exports = {parseKeyScript, typeScript, readPpm, writePpm, canvasPixels, differingPixels};
+module.exports = {parseKeyScript, typeScript, pagePoint, readPpm, writePpm, canvasPixels, differingPixels};

@@ -37,7 +37,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {serve, launch, settled} = require('./browser.js');
-const {typeScript, readPpm, writePpm, canvasPixels, differingPixels} = require('./screens.js');
+const {typeScript, pagePoint, readPpm, writePpm, canvasPixels, differingPixels} = require('./screens.js');
 
 function fail(message) {
   console.error(`web case: ${message}`);
@@ -171,6 +171,32 @@ async function endedNotice(page) {
   }));
 }
 
+// Where the pointer was used: no browser menu opened over the screen, one
+// finger draws and two are the browser's, and the mouse shows a crosshair
+// over the grid only.
+async function checkPointing(page, options) {
+  // The event a right press or a held touch sends: the page must cancel it.
+  const menuOpens = await page.evaluate(() => document.getElementById('screen').dispatchEvent(
+      new MouseEvent('contextmenu', {bubbles: true, cancelable: true, button: 2})));
+  if (menuOpens) fail('a right press over the screen would open the browser\'s menu');
+  const touchAction = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction);
+  if (touchAction !== 'pinch-zoom') fail(`the screen's touch-action is "${touchAction}", not "pinch-zoom"`);
+  if (options.pointing === 'mouse') {
+    const cursorAt = async (x, y) => {
+      const at = await pagePoint(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      return page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor);
+    };
+    const overGrid = await cursorAt(150, 150);
+    const overPanel = await cursorAt(500, 100);
+    if (overGrid !== 'crosshair' || overPanel === 'crosshair') {
+      fail(`the cursor is "${overGrid}" over the grid and "${overPanel}" over the panel`);
+    }
+  }
+  console.log('no menu over the screen, touch-action pinch-zoom' +
+              (options.pointing === 'mouse' ? ', a crosshair over the grid only' : ''));
+}
+
 async function run(options) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.name}-`));
   const headlessDir = path.join(work, 'headless');
@@ -193,6 +219,7 @@ async function run(options) {
     await page.evaluateOnNewDocument(() => {
       window.keysSeen = [];
       window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+
     });
     await page.goto(address);
     await settled(page);
@@ -307,6 +334,8 @@ async function run(options) {
     } else if (options.end !== '') {
       fail(`unknown END ${options.end}`);
     }
+    // Last, as it moves the mouse.
+    if (options.scripts.some((script) => /\{(press|right|drag|wheel)/.test(script))) await checkPointing(page, options);
     if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
   } finally {
     await browser.close();
