@@ -65,9 +65,13 @@
     }
   }
 
+  // Where the browser has them, moves come as raw updates, as soon as the
+  // system reports them; the ordinary moves wait for the next frame.
+  const rawMoves = 'onpointerrawupdate' in window;
+
   function onMove(e) {
-    showCursor(e);
-    if (!live()) return;
+    if (e.type === 'pointermove') showCursor(e);
+    if (!live() || (rawMoves && e.type === 'pointermove')) return;
     if (e.pointerType === 'touch') {
       touch(kTouchMove, e, e.timeStamp);
     } else if ((e.buttons & 1) !== 0) {
@@ -105,6 +109,7 @@
     canvas = document.getElementById('screen');
     canvas.addEventListener('pointerdown', onDown);
     canvas.addEventListener('pointermove', onMove);
+    if (rawMoves) canvas.addEventListener('pointerrawupdate', onMove);
     canvas.addEventListener('pointerup', onUp);
     canvas.addEventListener('pointercancel', onCancel);
     canvas.addEventListener('wheel', onWheel, {passive: false});
