@@ -222,10 +222,18 @@ int BadInput(std::ostream& err, const std::string& message) {
 
 // Reads a PIX file as the editor's load does. False, after a one-line
 // report, when it cannot be read or a line holds no number.
+// The line that tells of an interrupted save's backup put back into name.
+void TellPutBack(const std::string& name, std::ostream& err) {
+  err << "pixconv: " << ShownName(name) << " was put back from the backup of an interrupted save\n";
+}
+
 bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
   PixFile file;
   FileFailure failure;
-  if (!ReadWholeFile(name, file.bytes, failure)) {
+  bool putBack = false;
+  const bool read = ReadWholeFile(name, file.bytes, failure, &putBack);
+  if (putBack) TellPutBack(name, err);
+  if (!read) {
     BadInput(err, "cannot read " + ShownName(name) + ": " + failure.what);
     return false;
   }
@@ -243,8 +251,9 @@ bool LoadPix(const std::string& name, PixPicture& picture, std::ostream& err) {
 bool StoreFile(const std::string& name, const std::string& bytes, bool force, std::ostream& err) {
   SafeWrite save;
   FileFailure failure;
-  if (!save.Begin(name, force ? SaveMode::Replace : SaveMode::NoReplace, failure) ||
-      !save.Commit(bytes, failure)) {
+  const bool begun = save.Begin(name, force ? SaveMode::Replace : SaveMode::NoReplace, failure);
+  if (save.putBack()) TellPutBack(name, err);
+  if (!begun || !save.Commit(bytes, failure)) {
     if (!force && failure.code == EEXIST)
       BadInput(err, ShownName(name) + " exists; add --force to replace it");
     else
@@ -314,7 +323,10 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string& target = options.files[1];
   std::string bytes;
   FileFailure failure;
-  if (!ReadWholeFile(source, bytes, failure)) return BadInput(err, "cannot read " + ShownName(source) + ": " + failure.what);
+  bool putBack = false;
+  const bool read = ReadWholeFile(source, bytes, failure, &putBack);
+  if (putBack) TellPutBack(source, err);
+  if (!read) return BadInput(err, "cannot read " + ShownName(source) + ": " + failure.what);
   int width = 0, height = 0;
   std::string error;
   if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, ShownName(source) + ": " + error);

@@ -420,6 +420,21 @@ TEST_F(PixconvFiles, ATransparentColourComesBackWhenTheImportNamesIt) {
   EXPECT_NE(r.out.find("2 of 3 pixels not exact: 2 fully transparent, made colour 0\n"), std::string::npos) << r.out;
 }
 
+// A save in place that was killed left its backup: pixconv, reading the
+// picture, puts the old picture back first and says so.
+TEST_F(PixconvFiles, PutsBackTheBackupOfAnInterruptedSave) {
+  WriteFile(dir / "A.PIX", "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n7\r\n");  // half written
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  WriteFile(dir / (".A.PIX." + std::to_string(gone) + "-1.bak"), Pix(1, 1, {4}));
+  const Result r = Pixconv({"export", Path("A.PIX"), Path("a.png")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "pixconv: " + Path("A.PIX") + " was put back from the backup of an interrupted save\n");
+  EXPECT_EQ(ReadFile(dir / "A.PIX"), Pix(1, 1, {4}));
+  EXPECT_FALSE(fs::exists(dir / (".A.PIX." + std::to_string(gone) + "-1.bak")));
+}
+
 TEST(PixconvNearest, TiesGoToTheLowestNumber) {
   const std::vector<Rgb> palette = PaletteColours(PaletteKind::Vga);
   // Colour 16 is black like colour 0, and the unused top entries are too.
