@@ -8,7 +8,9 @@
 
 #include "platform/drawing.h"
 
-struct PixFile;  // files/pix_file.h
+struct PixFile;         // files/pix_file.h
+struct EditHistory;     // editing/history.cpp
+struct PictureOrigin;   // editing/picture_origin.h
 
 struct EditorState {
   int8_t pictureWidth = 0;
@@ -45,6 +47,11 @@ struct EditorState {
   // directory, else a folder ending in '/' (the folder of the picture
   // opened at start-up).
   std::string pictureFolder;
+  // The steps that undo and redo take back and do again.
+  std::shared_ptr<EditHistory> history;
+  // The file the picture belongs to, and the window title as last set.
+  std::shared_ptr<const PictureOrigin> origin;
+  std::string shownTitle;
 };
 
 extern EditorState editor;

@@ -6,6 +6,8 @@
 #include "core/wait_note.h"
 #include "editing/colour_selection.h"
 #include "editing/grid_editor.h"
+#include "editing/history.h"
+#include "editing/picture_cells.h"
 #include "editing/pointer_actions.h"
 #include "editing/size_dialog.h"
 #include "files/load_save.h"
@@ -51,6 +53,13 @@ void HandlePointer(const PointerEvent& event) {
   }
 }
 
+// "Clear picture": one step of the history.
+void ClearPicture() {
+  const PictureCells before = ShownPictureCells();
+  RedrawEditorScreen();
+  RecordRedraw(before, nullptr);
+}
+
 }  // namespace
 
 void RedrawMenuHighlight() {
@@ -81,7 +90,9 @@ void RunMainMenu() {
       HandlePointer(*input.pointer);
       continue;
     }
-    editor.lastKey = static_cast<uint8_t>(*key);
+    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
+    if (IsUndoKey(editor.lastKey)) UndoStep();
+    if (IsRedoKey(editor.lastKey)) RedoStep();
     if (editor.lastKey == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
       if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;
@@ -98,7 +109,7 @@ void RunMainMenu() {
       // items 1 to 5 and none for item 6.
       if (editor.menuItem == 1) LoadPicture();
       if (editor.menuItem == 2) SavePicture();
-      if (editor.menuItem == 3) RedrawEditorScreen();
+      if (editor.menuItem == 3) ClearPicture();
       if (editor.menuItem == 4) RunGridEditor();
       if (editor.menuItem == 5) RunSizeDialog();
       if (editor.lastKey == kEsc) editor.lastKey = 0;

@@ -9,6 +9,7 @@
 #include "platform/about.h"
 #include "core/editor_state.h"
 #include "core/main_menu.h"
+#include "editing/picture_origin.h"
 #include "files/file_errors.h"
 #include "files/load_save.h"
 #include "files/shown_name.h"
@@ -195,10 +196,12 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SelectGraphicsMode();
   CaptureCursorSprite();
-  if (startPicture.empty())
+    if (startPicture.empty()) {
     RedrawEditorScreen();
-  else
+    StartUntitled();
+  } else {
     LoadStartPicture(startPicture);
+  }
 }
 
 int ProgramEntry(int argc, const char* const* argv) {

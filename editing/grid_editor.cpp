@@ -5,6 +5,9 @@
 #include "core/editor_state.h"
 #include "core/wait_note.h"
 #include "editing/colour_selection.h"
+#include "editing/history.h"
+#include "editing/picture_cells.h"
+#include "editing/picture_origin.h"
 #include "editing/pointer_actions.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
@@ -35,8 +38,11 @@ int8_t Wrapped(int value, int8_t cells) {
 }
 
 // A pointer event of the editor's pass, other than the wheel: the pass does
-// nothing else (no continuous painting, no colour key).
+// nothing else (no continuous painting, no colour key). Each action ends
+// the step under way (a continuous-painting run); a click, or a drag from
+// press to release, is a step of its own.
 void HandlePointer(const PointerEvent& event) {
+  if (event.action != PointerAction::LeftDrag) EndStep();
   switch (event.action) {
     case PointerAction::LeftPress:
       if (MenuItemAt(event.x, event.y) != 0) {
@@ -52,6 +58,7 @@ void HandlePointer(const PointerEvent& event) {
       return;
     case PointerAction::LeftRelease:
       EndDrag();
+      EndStep();
       return;
     case PointerAction::RightPress:
       if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
@@ -70,6 +77,7 @@ void ToggleCursorFrame(int8_t c, int8_t r) {
 }
 
 void PaintCursorCell() {
+  const int16_t before = ShownCellColour(editor.cursorCol, editor.cursorRow);
   const ScreenBox cell = CellInterior(editor.cursorCol, editor.cursorRow);
   SetFillStyle(SolidFill, editor.activeColour);
   Bar(cell.left, cell.top, cell.right, cell.bottom);
@@ -78,6 +86,19 @@ void PaintCursorCell() {
   if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
   const ScreenPoint preview = PreviewPixel(editor.cursorCol, editor.cursorRow);
   PutPixel(preview.x, preview.y, editor.activeColour);
+  NoteCellChange(editor.cursorCol, editor.cursorRow, before, ShownCellColour(editor.cursorCol, editor.cursorRow));
+  UpdatePictureTitle();
+}
+
+// Undo or redo from the editor: the frame comes off first, since the step may
+// repaint the cursor's cell or redraw the screen, and goes on again at the
+// next pass, on the cursor's cell of then. The pass paints nothing.
+void UndoOrRedoInEditor(void (*action)()) {
+  ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
+  action();
+  editor.lastCol = editor.cursorCol;
+  editor.lastRow = editor.cursorRow;
+  editor.cursorVisible = true;
 }
 
 void RunGridEditor() {
@@ -93,7 +114,12 @@ void RunGridEditor() {
       HandlePointer(*input.pointer);
       continue;
     }
-    editor.lastKey = static_cast<uint8_t>(*key);
+    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
+
+    if (IsUndoKey(editor.lastKey) || IsRedoKey(editor.lastKey)) {
+      UndoOrRedoInEditor(IsUndoKey(editor.lastKey) ? &UndoStep : &RedoStep);
+      continue;
+    }
 
     if (editor.lastKey == kPaintToggle) {
       // The guard makes the second test see the first one's change only
@@ -122,11 +148,15 @@ void RunGridEditor() {
       editor.lastRow = editor.cursorRow;
     }
     if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCell();
+    // A Space is a step of its own; a continuous-painting run is one step
+    // until the pass that turns painting off, or Esc.
+    if (!editor.continuousPaint) EndStep();
     // A cell painted in this pass keeps the colour from before a change here.
     HandleColourKey(editor.lastKey);
 
     if (editor.lastKey == kEsc) {
       EndDrag();
+      EndStep();
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
       editor.lastKey = '0';

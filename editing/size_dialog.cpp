@@ -4,6 +4,8 @@
 
 #include "core/editor_state.h"
 #include "core/wait_note.h"
+#include "editing/history.h"
+#include "editing/picture_cells.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/keys.h"
@@ -113,6 +115,7 @@ void ReadSideLength(int16_t y, int8_t& side) {
 }
 
 void RunSizeDialog() {
+  const PictureCells before = ShownPictureCells();
   RisePanel();
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(13);
@@ -133,6 +136,7 @@ void RunSizeDialog() {
   // rows 206 and 207 are put back.
   if (sideStored) {
     RedrawEditorScreen();
+    RecordRedraw(before, nullptr);
   } else {
     DrawLowerBridge();
   }

@@ -9,6 +9,9 @@
 #include <new>
 
 #include "core/editor_state.h"
+#include "editing/history.h"
+#include "editing/picture_cells.h"
+#include "editing/picture_origin.h"
 #include "files/file_io.h"
 #include "files/file_panel.h"
 #include "files/name_lookup.h"
@@ -162,10 +165,13 @@ void LoadStartPicture(const std::string& path) {
   if (OpenPicture(path, failure)) {
     PaintPicture();
     editor.pixFile.reset();
+    // The history begins here: undo goes no further back than this picture.
+    BelongsToFile(path);
     return;
   }
   CurrentConsole().ErrorWrite("pixed: " + ShownName(path) + ": " + FileErrorText(failure) + "\n");
   RedrawEditorScreen();
+  StartUntitled();
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);
   ShowGivenName(LoadPanel, PanelNameOf(path));
@@ -181,7 +187,11 @@ void LoadPicture() {
     FileFailure failure;
     std::string path;
     if (FindNamedFile(editor.pictureFolder, name, path, failure) && OpenPicture(path, failure)) {
+      const PictureCells before = ShownPictureCells();
+      const auto beforeOrigin = CurrentOrigin();
       PaintPicture();
+      BelongsToFile(path);
+      RecordRedraw(before, beforeOrigin);
     } else {
       ShowFileError(LoadPanel, failure);
     }
@@ -197,8 +207,11 @@ void SavePicture() {
   if (EnterFileName(SavePanel, name)) {
     FileFailure failure;
     std::string path;
-    if (!FindNamedFile(editor.pictureFolder, name, path, failure) || !StorePicture(path, failure))
+    if (FindNamedFile(editor.pictureFolder, name, path, failure) && StorePicture(path, failure)) {
+      BelongsToFile(path);
+    } else {
       ShowFileError(SavePanel, failure);
+    }
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();

@@ -112,6 +112,7 @@ void ClearTextScreen() { CurrentConsole().Clear(); }
 void SetTextCursor(int column, int row) { CurrentConsole().Cursor(column, row); }
 void SetTextColour(int colour) { CurrentConsole().Colour(colour); }
 void WriteTextLine(const std::string& text) { CurrentConsole().Write(text + "\n"); }
+void SetScreenTitle(const std::string& title) { CurrentScreen().SetTitle(title); }
 
 namespace {
 
@@ -156,6 +157,11 @@ void QueueKeys(const std::string& keys) {
 void QueuePointer(const PointerEvent& event) { pending.push_back(Input{0, event}); }
 
 void DropRestOfKeyPress() { pending.clear(); }
+
+int PendingKeyChar() {
+  if (pending.empty() || pending.front().pointer) return -1;
+  return static_cast<unsigned char>(pending.front().key);
+}
 
 void DelayMs(unsigned ms) {
   if (ms == 0) return;

@@ -10,6 +10,8 @@ void ClearTextScreen();
 void SetTextCursor(int column, int row);
 void SetTextColour(int colour);
 void WriteTextLine(const std::string& text);
+// The title of the screen's window (the page's document title).
+void SetScreenTitle(const std::string& title);
 // Hands the rows drawn since the last present to the device: everything
 // drawn so far goes on the screen. Key waits and pauses do it first.
 void PresentScreen();
@@ -33,6 +35,9 @@ void QueuePointer(const PointerEvent& event);
 // Drops what is left of a key press already begun (the scan code after an
 // extended key's 0), so that the next ReadKeyChar waits for a fresh one.
 void DropRestOfKeyPress();
+// The next character of a key press already begun (0 to 255), without
+// taking it, or -1 when the next ReadKeyChar would wait.
+int PendingKeyChar();
 void DelayMs(unsigned ms);
 std::string FirstArgument();
 // The first word as it was given, whole (it may be a picture's path).

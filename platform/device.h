@@ -31,6 +31,9 @@ class ScreenDevice {
   // Opens the window for a screen of this size; on failure fills reason.
   virtual bool OpenScreen(int width, int height, bool palette256, std::string& reason) = 0;
   virtual void CloseScreen() = 0;
+  // The window's title (the page's document title); a device without
+  // one ignores it.
+  virtual void SetTitle(const std::string& title) { (void)title; }
   // Takes what changed since the last present: fb is the size the screen
   // was opened at, and change holds at least one changed pixel. The device
   // may show it at once or only convert it and show it when the program next

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "core/editor_state.h"
 #include "core/startup.h"
+#include "editing/history.h"
 #include "files/pix_file.h"
 #include "files/pix_format.h"
 #include "platform/console.h"
@@ -108,9 +110,66 @@ struct Model {
   int prompt = 0;
   int firstDigit = -1;
 
+  // Undo and redo: the pictures before each step, and those undone.
+  struct Picture {
+    int width, height;
+    std::vector<int> cells;
+    bool operator==(const Picture&) const = default;
+  };
+  std::vector<Picture> past;
+  std::vector<Picture> future;
+  std::optional<Picture> stepStart;  // a Space or a painting run under way
+  Picture sizeStart;                 // the picture when the size dialog began
+
   void Start(bool large) {
     *this = Model{};
     palette256 = large;
+  }
+
+  Picture Now() const { return {width, height, cells}; }
+
+  // A step from before to now, unless it changed nothing; the oldest goes
+  // past the history's bound.
+  void Record(const Picture& before) {
+    if (before == Now()) return;
+    past.push_back(before);
+    if (past.size() > kHistorySteps) past.erase(past.begin());
+    future.clear();
+  }
+
+  void EndStep() {
+    if (stepStart) Record(*stepStart);
+    stepStart.reset();
+  }
+
+  void Put(const Picture& picture) {
+    if (picture.width != width || picture.height != height) col = row = 0;
+    width = gridWidth = picture.width;
+    height = gridHeight = picture.height;
+    cells = picture.cells;
+  }
+
+  void Undo() {
+    EndStep();
+    if (past.empty()) return;
+    future.push_back(Now());
+    Put(past.back());
+    past.pop_back();
+  }
+
+  void Redo() {
+    EndStep();
+    if (future.empty()) return;
+    past.push_back(Now());
+    Put(future.back());
+    future.pop_back();
+  }
+
+  // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, where they act: true when ch was one.
+  bool UndoOrRedo(unsigned char ch) {
+    if (ch == kUndoKey) Undo();
+    if (ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ)) Redo();
+    return ch == kUndoKey || ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ);
   }
 
   void Clear() {
@@ -136,6 +195,7 @@ struct Model {
   }
 
   void Menu(unsigned char ch) {
+    UndoOrRedo(ch);
     if (ch == 'H' && --menuItem < 1) menuItem = 6;
     if (ch == 'P' && ++menuItem > 6) menuItem = 1;
     Colour(ch);
@@ -147,15 +207,19 @@ struct Model {
         typed.clear();
         context = Context::Name;
         break;
-      case 3:
+      case 3: {
+        const Picture before = Now();
         Clear();
+        Record(before);
         break;
+      }
       case 4:
         context = Context::Grid;
         break;
       case 5:
         prompt = 1;
         firstDigit = -1;
+        sizeStart = Now();
         context = Context::Size;
         break;
       default:
@@ -164,6 +228,7 @@ struct Model {
   }
 
   void Grid(unsigned char ch) {
+    if (UndoOrRedo(ch)) return;  // and nothing is painted
     if (ch == '>') continuousPaint = !continuousPaint;
     int dc = 0, dr = 0;
     switch (ch) {
@@ -183,9 +248,16 @@ struct Model {
     col += dc;
     if (col < 0) col = width - 1;
     if (col > width - 1) col = 0;
-    if (ch == ' ' || continuousPaint) cells[static_cast<size_t>(row * gridWidth + col)] = activeColour;
+    if (ch == ' ' || continuousPaint) {
+      if (!stepStart) stepStart = Now();
+      cells[static_cast<size_t>(row * gridWidth + col)] = activeColour;
+    }
+    if (!continuousPaint) EndStep();
     Colour(ch);
-    if (ch == 27) context = Context::Menu;
+    if (ch == 27) {
+      EndStep();
+      context = Context::Menu;
+    }
   }
 
   void Name(unsigned char ch) {
@@ -219,7 +291,10 @@ struct Model {
     }
     // The dialog is over: the panel sinks, and the full redraw follows once a
     // side has been stored; Esc before that keeps the picture.
-    if (context == Context::Menu && prompt > 1) Clear();
+    if (context == Context::Menu && prompt > 1) {
+      Clear();
+      Record(sizeStart);
+    }
   }
 };
 
@@ -346,7 +421,16 @@ class Storm : public HeadlessDevice {
       return "\r";
     }
     if (roll < 45) return "\x1b";
+    if (roll < 50) return UndoPress();
     return RandomPress();
+  }
+
+  // Ctrl+Z, now and then Ctrl+Y or Ctrl+Shift+Z.
+  std::string UndoPress() {
+    const int roll = Pick(10);
+    if (roll < 6) return std::string(1, static_cast<char>(kUndoKey));
+    if (roll < 8) return std::string(1, static_cast<char>(kRedoKey));
+    return Ext(scan::CtrlShiftZ);
   }
 
   std::string GridPress() {
@@ -365,6 +449,7 @@ class Storm : public HeadlessDevice {
       return (ch == ';' || ch == '<' || ch == '=') && Chance(70) ? Ext(ch) : std::string(1, ch);
     }
     if (roll < 850) return std::string(1, static_cast<char>('a' + Pick(26)));
+    if (roll < 880) return UndoPress();
     return RandomPress();
   }
 
@@ -436,6 +521,12 @@ class Storm : public HeadlessDevice {
   void Deliver(const std::string& press) {
     recent.push_back(press);
     if (recent.size() > 40) recent.erase(recent.begin());
+    // Where undo acts, the 0 of Ctrl+Shift+Z is no pass of its own.
+    if (press == Ext(scan::CtrlShiftZ) && (model_.context == Context::Menu || model_.context == Context::Grid)) {
+      if (model_.context == Context::Menu) model_.Menu(press[1]);
+      else model_.Grid(press[1]);
+      return;
+    }
     for (unsigned char ch : press) {
       switch (model_.context) {
         case Context::Menu: {
@@ -635,10 +726,12 @@ class Storm : public HeadlessDevice {
       file.bytes = it->second;
       PixPicture picture;
       ReadPixPicture(file, &picture);
+      const Model::Picture before = model_.Now();
       model_.width = model_.gridWidth = picture.width;
       model_.height = model_.gridHeight = picture.height;
       model_.cells.assign(picture.cells.begin(), picture.cells.end());
       model_.col = model_.row = 0;
+      model_.Record(before);
     }
     CheckDirectories();
   }
