@@ -77,7 +77,10 @@ bool TranslateKeyDown(const KeyDownEvent& event, std::vector<KeyPress>& presses)
     }
     return true;
   }
-  if (ctrl && !alt && letter) {
+  if (ctrl && !alt && c == 'z' && event.shift) {
+    // Redo: an extended key of its own, where Ctrl+Z alone is undo (26).
+    presses.push_back(Ext(scan::CtrlShiftZ));
+  } else if (ctrl && !alt && letter) {
     presses.push_back(Chars(static_cast<char>(c - 'a' + 1)));
   } else if (alt && !ctrl && (letter || digit)) {
     if (auto scanCode = AltScanCode(c)) presses.push_back(Ext(*scanCode));

@@ -33,6 +33,7 @@ struct KeyDownEvent {
   // The lower-case letter or the digit the key makes in the current layout
   // without modifiers, or 0 (Ctrl and Alt chords go by it).
   char letterOrDigit = 0;
+  bool shift = false;
   bool ctrl = false;
   bool alt = false;
   bool altGr = false;  // AltGr types characters; it makes no chord

@@ -75,6 +75,10 @@ char LayoutLetterOrDigit(const WebKeyEvent& event) {
   return 0;
 }
 
+bool CommandZ(const WebKeyEvent& event) {
+  return event.meta && !event.ctrl && !event.alt && LayoutLetterOrDigit(event) == 'z';
+}
+
 }  // namespace
 
 void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
@@ -82,8 +86,11 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
   down.key = WebPcKey(event.code);
   down.letterOrDigit = LayoutLetterOrDigit(event);
   down.altGr = event.altGraph;
+  down.shift = event.shift;
   down.ctrl = event.ctrl;
   down.alt = event.alt;
+  // Cmd+Z and Cmd+Shift+Z undo and redo as Ctrl does (a Mac's keys).
+  if (CommandZ(event)) down.ctrl = true;
   // A keypad key types its digit only with Num Lock on; otherwise its key
   // value names the cursor key it stands for.
   down.numLock = event.key.size() == 1;
@@ -97,7 +104,7 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
 }
 
 bool WebKeyLeftToBrowser(const WebKeyEvent& event) {
-  if (event.meta) return true;
+  if (event.meta) return !CommandZ(event);
   if (event.code == "F5" || event.code == "F11" || event.code == "F12") return true;
   if (!event.ctrl || event.alt) return false;
   if (event.code == "Tab") return true;

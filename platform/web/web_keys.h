@@ -27,5 +27,5 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses);
 // Ctrl+L, Ctrl+T, Ctrl+W, Ctrl+N, Ctrl+F, Ctrl+P and Ctrl+Tab are the
 // browser's own (in the editor they are an extended key or a control
 // character that no key loop uses); chords with the system key are the
-// system's.
+// system's, but for Cmd+Z and Cmd+Shift+Z (undo and redo, as with Ctrl).
 bool WebKeyLeftToBrowser(const WebKeyEvent& event);

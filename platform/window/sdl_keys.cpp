@@ -72,6 +72,7 @@ KeyDownEvent FromSdl(const SDL_KeyboardEvent& key) {
   }
   // AltGr is reported as the mode key.
   event.altGr = (mod & KMOD_MODE) != 0;
+  event.shift = (mod & KMOD_SHIFT) != 0;
   event.ctrl = (mod & KMOD_CTRL) != 0;
   event.alt = (mod & KMOD_ALT) != 0;
   event.numLock = (mod & KMOD_NUM) != 0;

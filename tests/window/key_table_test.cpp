@@ -90,6 +90,11 @@ std::vector<Row> Rows() {
       {"Tab", Sdl(SDL_SCANCODE_TAB, SDLK_TAB, "\t"), Web("Tab", "Tab"), {Ch(9)}},
       {"Ctrl+A", Sdl(SDL_SCANCODE_A, SDLK_a, "a", ctrl), Web("KeyA", "a", ctrl), {Ch(1)}},
       {"Ctrl+Z", Sdl(SDL_SCANCODE_Z, SDLK_z, "z", ctrl), Web("KeyZ", "z", ctrl), {Ch(26)}},
+      // Redo is a key of its own; Shift changes no other Ctrl chord.
+      {"Ctrl+Shift+Z", Sdl(SDL_SCANCODE_Z, SDLK_z, "Z", {.shift = true, .ctrl = true}),
+       Web("KeyZ", "Z", {.shift = true, .ctrl = true}), {Ex(scan::CtrlShiftZ)}},
+      {"Ctrl+Shift+Y", Sdl(SDL_SCANCODE_Y, SDLK_y, "Y", {.shift = true, .ctrl = true}),
+       Web("KeyY", "Y", {.shift = true, .ctrl = true}), {Ch(25)}},
       {"Ctrl+digit", Sdl(SDL_SCANCODE_2, SDLK_2, "2", ctrl), Web("Digit2", "2", ctrl), {}},
       {"Ctrl+C", Sdl(SDL_SCANCODE_C, SDLK_c, "c", ctrl), Web("KeyC", "c", ctrl), {kBreak}},
       {"Ctrl+Break", Sdl(SDL_SCANCODE_PAUSE, SDLK_PAUSE, nullptr, ctrl), Web("Pause", "Pause", ctrl),
@@ -184,6 +189,15 @@ TEST(KeyTable, BrowserOnlyRules) {
   metaV.meta = true;
   EXPECT_EQ(Show(ThroughWeb(metaV)), "");
   EXPECT_TRUE(WebKeyLeftToBrowser(metaV));
+  // A Mac's Cmd+Z and Cmd+Shift+Z undo and redo.
+  WebKeyEvent metaZ = Web("KeyZ", "z");
+  metaZ.meta = true;
+  EXPECT_EQ(Show(ThroughWeb(metaZ)), Show({Ch(26)}));
+  EXPECT_FALSE(WebKeyLeftToBrowser(metaZ));
+  WebKeyEvent metaShiftZ = Web("KeyZ", "Z", {.shift = true});
+  metaShiftZ.meta = true;
+  EXPECT_EQ(Show(ThroughWeb(metaShiftZ)), Show({Ex(scan::CtrlShiftZ)}));
+  EXPECT_FALSE(WebKeyLeftToBrowser(metaShiftZ));
 
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("F5", "F5")));
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("KeyR", "r", {.ctrl = true})));
