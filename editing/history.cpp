@@ -120,6 +120,7 @@ void EndStep() {
 }
 
 void RecordRedraw(const PictureCells& before, const std::shared_ptr<const PictureOrigin>& beforeOrigin) {
+  UpdatePictureTitle();
   const PictureCells after = ShownPictureCells();
   HistoryStep step;
   step.redraw = true;

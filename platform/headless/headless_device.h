@@ -48,6 +48,7 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   // The screen side.
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
+  void SetTitle(const std::string& text) override { title = text; }
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   // A pointer event next in the script is dropped (counted in
   // pointersDropped): it came while a key was awaited. One that was to
@@ -93,6 +94,7 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   bool openedPalette256 = false;
   std::string console;  // everything written to the console, in order
   std::string errors;   // everything written to standard error
+  std::string title;    // the window's title, as last set
 
  private:
   bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);

@@ -1,0 +1,202 @@
+// Undo and redo: every kind of step taken back and done again, the screens
+// compared at the key waits, the history's ends and its bound, and the
+// title that tells unsaved changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/editor_state.h"
+#include "editing/history.h"
+#include "screen/layout.h"
+#include "tests/editor_checks.h"
+#include "tests/harness.h"
+
+namespace {
+
+// The screen, the cursor and the title at one key wait: waits[i] is the
+// wait for press i, the last the one that found the script at its end.
+struct Wait {
+  std::vector<uint8_t> pixels;
+  int col;
+  int row;
+  std::string title;
+};
+
+struct Recorded {
+  std::vector<Wait> waits;
+  RunResult result;
+};
+
+// A 5 x 4 picture with a few colours, in the working directory as CAT.PIX.
+const char kCat[] = "5\r\n4\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n1\r\n2\r\n3\r\n4\r\n5\r\n";
+
+Recorded RunRecorded(const std::string& keys, const std::vector<std::string>& args = {"ega"}) {
+  Recorded recorded;
+  TempDir dir;
+  WriteFileBytes(dir / "CAT.PIX", kCat);
+  recorded.result = RunPixed(args, keys, dir.path(), [&](HeadlessDevice& device) {
+    device.onKey = [&recorded, &device] {
+      recorded.waits.push_back({screen.pixels, editor.cursorCol, editor.cursorRow, device.title});
+    };
+  });
+  // The wait that found the script at its end.
+  if (recorded.result.exhausted)
+    recorded.waits.push_back({screen.pixels, editor.cursorCol, editor.cursorRow, recorded.result.device->title});
+  return recorded;
+}
+
+size_t Presses(const std::string& keys) { return ParseKeyScript(keys).size(); }
+
+// Where two waits' screens differ, leaving out what shows the state of now:
+// the swatch, the cursor frame at either wait's cursor and, when asked, the
+// menu's highlight. Empty when they are equal.
+std::string Difference(const Wait& a, const Wait& b, bool menuMayDiffer) {
+  auto masked = [&](int x, int y) {
+    if (x >= kSwatchLeft && x <= kSwatchRight && y >= kSwatchTop && y <= kSwatchBottom) return true;
+    for (const Wait* w : {&a, &b}) {
+      const ScreenPoint corner = CellSamplePoint(w->col, w->row);
+      if (x >= corner.x && x <= corner.x + 6 && y >= corner.y && y <= corner.y + 6) return true;
+    }
+    return menuMayDiffer && x >= 380 && x <= 617 && y <= 191;
+  };
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * screen.width + x;
+      if (a.pixels[i] != b.pixels[i] && !masked(x, y))
+        return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixels[i]) +
+               " against " + std::to_string(b.pixels[i]);
+    }
+  return "";
+}
+
+const std::string kEdit = "{Down}{Down}{Down}\r";  // from item 1 into the grid editor
+
+struct StepCase {
+  const char* name;
+  std::string prefix;   // to where the step begins
+  std::string step;     // the step
+  std::string between;  // keys after the step that change no picture
+  std::string undo;     // undoes exactly the step
+  std::string redo;
+  bool menuMayDiffer;  // undone and done again on another menu item
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class EveryStep : public testing::TestWithParam<StepCase> {};
+
+TEST_P(EveryStep, UndoRestoresTheScreenBeforeAndRedoTheScreenAfter) {
+  const StepCase& c = GetParam();
+  const Recorded run = RunRecorded(c.prefix + c.step + c.between + c.undo + c.redo);
+  ASSERT_TRUE(run.result.exhausted);
+  const size_t before = Presses(c.prefix);
+  const size_t after = before + Presses(c.step);
+  const size_t undone = after + Presses(c.between) + Presses(c.undo);
+  const size_t redone = undone + Presses(c.redo);
+  ASSERT_EQ(run.waits.size(), redone + 1);
+  EXPECT_NE(Difference(run.waits[before], run.waits[after], c.menuMayDiffer), "") << "the step changed nothing";
+  EXPECT_EQ(Difference(run.waits[before], run.waits[undone], c.menuMayDiffer), "") << "after the undo";
+  EXPECT_EQ(Difference(run.waits[after], run.waits[redone], c.menuMayDiffer), "") << "after the redo";
+  // Back at the screen of before, the title is that of before, too.
+  EXPECT_EQ(run.waits[undone].title, run.waits[before].title);
+  EXPECT_EQ(run.waits[redone].title, run.waits[after].title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Undo, EveryStep,
+    testing::Values(
+        StepCase{"Space", kEdit + "++{Right}", " ", "", "{Ctrl+Z}", "{Ctrl+Y}", false},
+        StepCase{"Space over a painted cell, undone in the menu", kEdit + "+ +", " ", "{Esc}", "{Ctrl+Z}",
+                 "{Ctrl+Shift+Z}", false},
+        StepCase{"Run: F4, Right, Space, Right", kEdit + "+", "{F4}{Right} {Right}", "", "{Ctrl+Z}",
+                 "{Ctrl+Shift+Z}", false},
+        StepCase{"Run with colour keys", kEdit + "+", "{F4}{Down}+{Down}-{Right}", "", "{Ctrl+Z}", "{Ctrl+Y}",
+                 false},
+        StepCase{"Run ended by F4", kEdit + "++", "{F4}{Right}{Right}{F4}", "{Left}", "{Ctrl+Z}", "{Ctrl+Y}",
+                 false},
+        StepCase{"Run ended by Esc, undone in the menu", kEdit + "+", "{F4}{Right}{PgDn}{Esc}", "",
+                 "{Ctrl+Z}", "{Ctrl+Shift+Z}", false},
+        StepCase{"Clear", kEdit + "+ {Right} {Esc}{Up}", "\r", "", "{Ctrl+Z}", "{Ctrl+Y}", false},
+        StepCase{"Clear, undone in the editor with painting on", kEdit + "+ {Right} {Esc}{Up}", "\r",
+                 "{Down}\r{F4}{Ctrl+Z}", "{Ctrl+Z}", "{Ctrl+Shift+Z}", true},
+        StepCase{"Load", kEdit + "+ {Esc}{Up}{Up}{Up}", "\rCAT\r", "", "{Ctrl+Z}", "{Ctrl+Y}", false},
+        StepCase{"Load, undone in the editor", kEdit + "+ {Esc}{Up}{Up}{Up}", "\rCAT\r", kEdit, "{Ctrl+Z}",
+                 "{Ctrl+Shift+Z}", true},
+        StepCase{"Size change", kEdit + "+ {Right} {Esc}{Down}", "\r1010", "", "{Ctrl+Z}", "{Ctrl+Y}", false},
+        StepCase{"Size dialog left with Esc after the width", kEdit + "+ {Esc}{Down}", "\r12{Esc}", "",
+                 "{Ctrl+Z}", "{Ctrl+Shift+Z}", false},
+        StepCase{"Size change, undone in the editor with painting on", kEdit + "+ {Right} {Esc}{Down}",
+                 "\r0705", "{Up}\r{F4}{Ctrl+Z}", "{Ctrl+Z}", "{Ctrl+Y}", true},
+        StepCase{"Two steps undone and done again", kEdit + "+ {Right}", " {Right}++ ", "",
+                 "{Ctrl+Z}{Ctrl+Z}", "{Ctrl+Y}{Ctrl+Shift+Z}", false}));
+
+TEST(Undo, ASizeChangeDoneAgainPutsTheCursorOnTheFirstCell) {
+  // Undone, the size change leaves a 30 x 30 picture; the cursor goes to
+  // (20, 20) and the redo from the editor makes the picture 10 x 10.
+  const Recorded run = RunRecorded(kEdit + "+ {Esc}{Down}\r1010{Ctrl+Z}{Up}\r"
+                           "{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}"
+                           "{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{PgDn}{Ctrl+Y}");
+  ASSERT_TRUE(run.result.exhausted);
+  EXPECT_EQ(editor.pictureWidth, 10);
+  EXPECT_EQ(editor.pictureHeight, 10);
+  EXPECT_EQ(editor.cursorCol, 0);
+  EXPECT_EQ(editor.cursorRow, 0);
+  EXPECT_EQ(CheckCells(10, 10), (std::vector<std::pair<int, int>>{{0, 0}}));
+}
+
+TEST(Undo, NothingToUndoOrRedoChangesNothing) {
+  // In the menu at start, in the editor, and a redo after a new step.
+  const Recorded run = RunRecorded("{Ctrl+Z}{Ctrl+Y}" + kEdit + "{Ctrl+Z}{Ctrl+Shift+Z}+ {Right}{Ctrl+Z} {Ctrl+Y}");
+  ASSERT_TRUE(run.result.exhausted);
+  const std::vector<size_t> unchanged = {1, 2, 7, 8, 14};
+  for (size_t i : unchanged) {
+    EXPECT_EQ(run.waits[i].pixels, run.waits[i - 1].pixels) << "after press " << i;
+    EXPECT_EQ(run.waits[i].title, run.waits[i - 1].title) << "after press " << i;
+  }
+  EXPECT_EQ(UndoableSteps(), 1u);
+  EXPECT_EQ(RedoableSteps(), 0u);
+}
+
+TEST(Undo, KeepsTheNewestThousandSteps) {
+  // 1,001 steps on one cell, each in the next colour; 1,001 undos take back
+  // the newest 1,000 and leave the first.
+  std::string keys = kEdit + "+";
+  for (int i = 0; i <= 1000; ++i) keys += " +";
+  for (int i = 0; i <= 1000; ++i) keys += "{Ctrl+Z}";
+  const Recorded run = RunRecorded(keys);
+  ASSERT_TRUE(run.result.exhausted);
+  EXPECT_EQ(UndoableSteps(), 0u);
+  EXPECT_EQ(RedoableSteps(), kHistorySteps);
+  EXPECT_EQ(CellColour(0, 0), 1);
+}
+
+TEST(Title, TellsTheFileAndWhetherThePictureDiffersFromIt) {
+  const Recorded run = RunRecorded("{Ctrl+Z}" + kEdit + "+ {Ctrl+Z}{Ctrl+Y}{Esc}{Up}{Up}{Up}\rCAT\r" + kEdit +
+                           "+ {Ctrl+Z}{Esc}{Ctrl+Z}{Ctrl+Y}{Up}{Up}\rDOG\r{Down}{Down}{Down}\r0505");
+  ASSERT_TRUE(run.result.exhausted);
+  std::vector<std::string> titles;
+  for (const Wait& w : run.waits)
+    if (titles.empty() || titles.back() != w.title) titles.push_back(w.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"pixed - untitled", "pixed - *untitled", "pixed - untitled",
+                                              "pixed - *untitled", "pixed - CAT.PIX", "pixed - *CAT.PIX",
+                                              "pixed - CAT.PIX", "pixed - *untitled", "pixed - CAT.PIX",
+                                              "pixed - DOG.PIX", "pixed - *DOG.PIX"}));
+}
+
+TEST(Title, AnEmptyPictureOfAnotherSizeIsUnsaved) {
+  const Recorded run = RunRecorded("{Down}{Down}{Down}{Down}\r1010");
+  EXPECT_EQ(run.result.device->title, "pixed - *untitled");
+}
+
+TEST(Title, ThePictureOpenedAtStartUpIsWhereTheHistoryBegins) {
+  TempDir dir;
+  WriteFileBytes(dir / "cat.pix", kCat);
+  const Recorded run = RunRecorded("{Ctrl+Z}", {"ega", (dir / "cat.pix").string()});
+  ASSERT_EQ(run.waits.size(), 2u);
+  EXPECT_EQ(run.waits[1].pixels, run.waits[0].pixels);
+  EXPECT_EQ(run.result.device->title, "pixed - cat.pix");
+  EXPECT_EQ(CellColour(4, 3), 5);
+}
+
+}  // namespace
