@@ -13,6 +13,7 @@
 #include "files/file_errors.h"
 #include "files/load_save.h"
 #include "files/shown_name.h"
+#include "files/unsaved_keep.h"
 #include "platform/console.h"
 #include "platform/device.h"
 #include "platform/drawing.h"
@@ -202,6 +203,7 @@ void StartEditor(int argc, const char* const* argv) {
   } else {
     LoadStartPicture(startPicture);
   }
+  TellOfKeptPicture();
 }
 
 int ProgramEntry(int argc, const char* const* argv) {
@@ -209,12 +211,15 @@ int ProgramEntry(int argc, const char* const* argv) {
     try {
       StartEditor(argc, argv);
       RunMainMenu();
+      KeepUnsavedPicture();
       CloseGraph();
       Terminate(0);
     } catch (const std::bad_alloc&) {
       RuntimeError(kOutOfMemory, "memory request");
     }
   } catch (const ProgramEnd& end) {
+    // Every break (a key, the window closed, a signal) ends here.
+    if (end.exitCode == kBreakExitCode) KeepUnsavedPicture();
     return end.exitCode;
   }
   return 0;

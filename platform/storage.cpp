@@ -11,3 +11,5 @@ void SetFileKeeper(FileKeeper keeper) { currentKeeper = keeper; }
 int KeepFile(const std::string& path, const std::string& bytes) {
   return currentKeeper != nullptr ? currentKeeper(path, bytes) : 0;
 }
+
+bool FilesLiveInMemory() { return currentKeeper != nullptr; }

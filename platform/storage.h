@@ -15,3 +15,5 @@ using FileKeeper = int (*)(const std::string& path, const std::string& bytes);
 void SetFileKeeper(FileKeeper keeper);
 // What the keeper says, or 0 at once when there is none.
 int KeepFile(const std::string& path, const std::string& bytes);
+// Whether the files live in memory, kept in lasting storage by a keeper.
+bool FilesLiveInMemory();

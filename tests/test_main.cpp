@@ -1,7 +1,9 @@
 // Test main: a failing test leaves the screen it ended with as a PPM file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/framebuffer.h"
 #include "tests/harness.h"
@@ -22,6 +24,17 @@ class ScreenDumpOnFailure : public testing::EmptyTestEventListener {
   }
 };
 
+// Every test has a state folder of its own, so that tests running side by
+// side never share kept pictures or notices.
+class OwnStateFolder : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    folder_ = std::make_unique<TempDir>();
+    setenv("XDG_STATE_HOME", folder_->path().c_str(), 1);
+  }
+  void OnTestEnd(const testing::TestInfo&) override { folder_.reset(); }
+  std::unique_ptr<TempDir> folder_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,5 +42,6 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new ScreenDumpOnFailure);
   // No test writes into the state folder of the one who runs the suite.
   const PrivateStateHome stateHome;
+  testing::UnitTest::GetInstance()->listeners().Append(new OwnStateFolder);
   return RUN_ALL_TESTS();
 }
