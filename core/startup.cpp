@@ -197,7 +197,7 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SelectGraphicsMode();
   CaptureCursorSprite();
-    if (startPicture.empty()) {
+  if (startPicture.empty()) {
     RedrawEditorScreen();
     StartUntitled();
   } else {

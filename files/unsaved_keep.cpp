@@ -149,14 +149,14 @@ void SetKeepClock(KeepClock clock) { keepClock = clock; }
 
 void KeepUnsavedPicture() {
   if (!editor.origin || !PictureUnsaved()) return;
-  Device& device = CurrentDevice();
+  TextConsole& console = CurrentConsole();
   std::string path;
   FileFailure failure;
   try {
     const std::string bytes = PictureBytes();
     if (FilesLiveInMemory()) {
       if (WriteKeptInStorage(bytes, path, failure)) {
-        device.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
+        console.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
         return;
       }
     } else {
@@ -167,14 +167,14 @@ void KeepUnsavedPicture() {
       } else if (WriteKeptFile(folder, bytes, path, failure)) {
         PruneKeptFiles(folder);
         WriteNotice(folder, path);
-        device.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
+        console.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
         return;
       }
     }
   } catch (const std::bad_alloc&) {
     failure = OutOfMemoryFailure();
   }
-  device.ErrorWrite("pixed: unsaved changes could not be kept in " + path + ": " + FileErrorText(failure) + "\n");
+  console.ErrorWrite("pixed: unsaved changes could not be kept in " + path + ": " + FileErrorText(failure) + "\n");
 }
 
 void TellOfKeptPicture() {
@@ -188,6 +188,6 @@ void TellOfKeptPicture() {
   unlink(noticePath.c_str());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.empty()) return;
-  CurrentDevice().ErrorWrite("pixed: the unsaved changes of an earlier run were kept in " + text +
+  CurrentConsole().ErrorWrite("pixed: the unsaved changes of an earlier run were kept in " + text +
                              "; to open them: pixed " + ModeWord() + " " + text + "\n");
 }

@@ -128,6 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "{Ctrl+Z}", "{Ctrl+Shift+Z}", false},
         StepCase{"Size change, undone in the editor with painting on", kEdit + "+ {Right} {Esc}{Down}",
                  "\r0705", "{Up}\r{F4}{Ctrl+Z}", "{Ctrl+Z}", "{Ctrl+Y}", true},
+        StepCase{"Pointer click", kEdit + "++", "{press 54,56}{release 54,56}", "", "{Ctrl+Z}", "{Ctrl+Y}",
+                 false},
+        StepCase{"Pointer drag from press to release", kEdit + "++", "{press 14,16}{drag 74,16}{drag 74,56}{release 74,56}",
+                 "", "{Ctrl+Z}", "{Ctrl+Shift+Z}", false},
+        StepCase{"Pointer click from the main menu", "++", "{press 54,56}{release 54,56}", "", "{Ctrl+Z}",
+                 "{Ctrl+Y}", true},
+        // The click ends the run before it: only the click is undone.
+        StepCase{"Pointer click after a run", kEdit + "+{F4}{Right}", "{press 54,56}{release 54,56}", "",
+                 "{Ctrl+Z}", "{Ctrl+Y}", false},
         StepCase{"Two steps undone and done again", kEdit + "+ {Right}", " {Right}++ ", "",
                  "{Ctrl+Z}{Ctrl+Z}", "{Ctrl+Y}{Ctrl+Shift+Z}", false}));
 
