@@ -12,7 +12,10 @@
 # translated into xdotool's key names and pointer words for the window. The
 # window, scaled back down, must match the headless screen pixel for pixel.
 # END: "break" then types Ctrl+C and expects exit code 130; "close" then
-# closes the window and expects exit code 130 within 3 s; "resize:WxH" then
+# closes the window and expects exit code 130 within 3 s; "signal:NAME"
+# sends the signal (TERM, HUP) and expects exit code 130 (after each of
+# these three the state folder holds the picture the headless run keeps, or
+# none); "resize:WxH" then
 # resizes the window (use even margins) and expects the largest whole scale
 # that fits, centred, with black borders; "file:NAME" compares the file the
 # program wrote with the headless run's.
@@ -68,6 +71,8 @@ function(pixed_e2e_keys keys xkeys_var script_var)
       endforeach()
       if(name MATCHES "^Alt\\+(.)$")
         string(TOLOWER "alt+${CMAKE_MATCH_1}" word)
+      elseif(name MATCHES "^((Ctrl|Shift)\\+)+[A-Z]$")
+        string(TOLOWER "${name}" word)
       elseif(name MATCHES "^([a-z]+) ([0-9]+,[0-9]+)$")
         set(word "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
       endif()
@@ -95,7 +100,7 @@ function(pixed_e2e_keys keys xkeys_var script_var)
 endfunction()
 
 function(pixed_e2e_window_case name program mode keys)
-  if(ARGN AND NOT ARGN MATCHES "^(break|close|resize:[0-9]+x[0-9]+|file:.+)$")
+  if(ARGN AND NOT ARGN MATCHES "^(break|close|signal:[A-Z]+|resize:[0-9]+x[0-9]+|file:.+)$")
     message(FATAL_ERROR "pixed_e2e_window_case(${name} PROGRAM MODE KEYS [END]): unknown END '${ARGN}'")
   endif()
   pixed_e2e_keys("${keys}" xkeys script)
@@ -162,6 +167,13 @@ pixed_e2e_window_case(close_awaiting_key pixed ega "" close)
 pixed_e2e_window_case(close_in_pause probe ega "p" close)
 pixed_e2e_window_case(probe_v2_palette probe v2 "" resize:1500x1000)
 pixed_e2e_window_case(probe_v1_palette probe v1 "" resize:700x500)
+# Unsaved paint kept in the state folder at each ending: closing the window,
+# Ctrl+C, SIGTERM and SIGHUP; and nothing kept after paint and undo.
+pixed_e2e_window_case(close_keeps_unsaved pixed ega "{Down}{Down}{Down}{Enter}+ {Right}" close)
+pixed_e2e_window_case(break_keeps_unsaved pixed v2 "{Down}{Down}{Down}{Enter}+ {Esc}" break)
+pixed_e2e_window_case(term_keeps_unsaved pixed ega "{Down}{Down}{Down}{Enter}+{F4}{Right}{Down}" signal:TERM)
+pixed_e2e_window_case(hup_keeps_unsaved pixed v1 "{Down}{Down}{Down}{Enter}+ {Ctrl+Shift+Z}{Esc}" signal:HUP)
+pixed_e2e_window_case(undone_keeps_nothing pixed ega "{Down}{Down}{Down}{Enter}+ {Ctrl+Z}{Ctrl+Y}{Ctrl+Z}" close)
 
 # The pointer (pointer events in the key list, at screen pixels): clicks on
 # cells from the main menu and in the editor, a drag that leaves the picture

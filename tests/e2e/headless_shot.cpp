@@ -1,4 +1,4 @@
-// pixed_headless_shot [--probe] [--text] [--storage-full] MODE KEYSCRIPT OUT [WORD...]
+// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
@@ -7,6 +7,8 @@
 // the same keys.
 // --text writes the 80 x 25 text screen instead, one line per row.
 // --storage-full makes every save's keep fail as a full browser storage does.
+// --keep keeps the picture, when it has unsaved changes, as an ending of the
+// program would (in $XDG_STATE_HOME/pixed).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "files/unsaved_keep.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/headless_device.h"
 #include "platform/palette.h"
@@ -24,12 +27,15 @@
 int main(int argc, char** argv) {
   bool probe = false;
   bool text = false;
+  bool keep = false;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
     if (std::strcmp(argv[first], "--probe") == 0) {
       probe = true;
     } else if (std::strcmp(argv[first], "--text") == 0) {
       text = true;
+    } else if (std::strcmp(argv[first], "--keep") == 0) {
+      keep = true;
     } else if (std::strcmp(argv[first], "--storage-full") == 0) {
       SetFileKeeper([](const std::string&, const std::string&) { return ENOSPC; });
     } else {
@@ -37,7 +43,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] [--text] [--storage-full] MODE KEYSCRIPT OUT [WORD...]\n",
+    std::fprintf(stderr, "usage: %s [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]\n",
                  argv[0]);
     return 2;
   }
@@ -55,6 +61,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "headless run ended with exit code %d\n", code);
   } catch (const ScriptExhausted&) {
     // Waiting for the next key, as the real program will be.
+    if (keep) KeepUnsavedPicture();
   }
   if (text) {
     std::ofstream out(argv[first + 2], std::ios::binary);

@@ -19,6 +19,9 @@ require_commands() {
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pixed-e2e.XXXXXX")
+# Every case, and every run of it, has a state folder of its own: pictures
+# kept at an ending, and the notice of them, are never shared.
+export XDG_STATE_HOME="$E2E_TMP/state"
 e2e_cleanup() {
   local p
   for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -206,6 +209,9 @@ headless_trace() {
   PIXED_TRACE_FD=3 "$@" 3>"$file" >/dev/null 2>"$file.err" ||
     fail "the headless run failed: $(cat "$file.err")"
 }
+
+# kept_files DIR: the pictures kept at an ending in the state folder DIR/pixed.
+kept_files() { find "$1/pixed" -maxdepth 1 -name 'unsaved-*.PIX' 2>/dev/null | sort; }
 
 # now_ms: the clock in milliseconds.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

@@ -12,6 +12,9 @@
 # END "break" then types Ctrl+C and expects exit code 130;
 # END "close" closes the window (as a window manager's close button does)
 # and expects exit code 130 within 3 s, with nothing traced after the close;
+# END "signal:NAME" sends the signal (TERM, HUP) and expects exit code 130.
+# After break, close and a signal, the picture kept in the state folder (or
+# none, without unsaved changes) must be the one the headless run keeps.
 # END "resize:WxH" resizes the window and expects the screen at the largest
 # whole scale that fits, centred, with black borders. The case follows the
 # program's trace (lib.sh) instead of sleeping: it types once the program
@@ -51,7 +54,10 @@ if [ ${#picture[@]} -gt 0 ]; then
   done
 fi
 headless="$E2E_TMP/headless.trace"
-(cd "$E2E_TMP/headless" && headless_trace "$headless" "${shot[@]}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}")
+keep=()
+case "$end" in break | close | signal:*) keep=(--keep) ;; esac
+(cd "$E2E_TMP/headless" && XDG_STATE_HOME="$E2E_TMP/headless-state" \
+  headless_trace "$headless" "${shot[0]}" "${keep[@]}" "${shot[@]:1}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}")
 target=$(awk 'END { print NR }' "$headless")
 case "$(sed -n "${target}p" "$headless")" in
   key-wait*) ;;
@@ -169,6 +175,12 @@ case "$end" in
       fail "the program went on after the close: $(tail -n +$((target + 1)) "$trace" | head -n 3)"
     echo "closing the window during '$target_line' ended the program there with exit code 130"
     ;;
+  signal:*)
+    kill -"${end#signal:}" "$pid"
+    wait_for_exit "$pid" 10
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after SIG${end#signal:} is $E2E_EXIT, expected 130"
+    echo "SIG${end#signal:} ended the program with exit code 130"
+    ;;
   resize:*)
     size=${end#resize:} rw=${size%x*} rh=${size#*x}
     timeout 10 xdotool windowsize --sync "$win" "$rw" "$rh" || fail "cannot resize the window"
@@ -190,3 +202,18 @@ case "$end" in
   "") ;;
   *) fail "unknown END '$end'" ;;
 esac
+
+if [ ${#keep[@]} -gt 0 ]; then
+  mapfile -t kept < <(kept_files "$XDG_STATE_HOME")
+  mapfile -t expected_kept < <(kept_files "$E2E_TMP/headless-state")
+  [ ${#kept[@]} = ${#expected_kept[@]} ] ||
+    fail "the program kept ${#kept[@]} pictures in the state folder, the headless run ${#expected_kept[@]}: $(cat "$E2E_TMP/program.out")"
+  if [ ${#kept[@]} = 1 ]; then
+    cmp "${kept[0]}" "${expected_kept[0]}" || fail "the kept picture differs from the headless run's"
+    grep -qxF "pixed: unsaved changes kept in ${kept[0]}" "$E2E_TMP/program.out" ||
+      fail "standard error does not name the kept picture: $(cat "$E2E_TMP/program.out")"
+    echo "the unsaved picture was kept in ${kept[0]}, as the headless run keeps it"
+  else
+    echo "nothing unsaved, nothing kept"
+  fi
+fi
