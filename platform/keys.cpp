@@ -21,6 +21,7 @@ const Named kNamed[] = {
     {"End", "", scan::End}, {"PgUp", "", scan::PgUp}, {"PgDn", "", scan::PgDn},
     {"Ins", "", scan::Insert}, {"Del", "", scan::Delete},
     {"Ctrl+Z", "\x1a", 0}, {"Ctrl+Y", "\x19", 0}, {"Ctrl+Shift+Z", "", scan::CtrlShiftZ},
+    {"Cmd+Z", "\x1a", 0}, {"Cmd+Shift+Z", "", scan::CtrlShiftZ},
 };
 
 // Scan codes of the letter and digit keys of a PC keyboard.

@@ -19,6 +19,7 @@ var pixedPage = (() => {
   let keyBuffer = 0;     // wasm memory for the strings of one key event
   let started = false;
   let ended = false;
+  let unsaved = false;   // the title shows unsaved changes
   const channel = new MessageChannel();
 
   // What the tests and the benchmarks read: state is "loading", "running",
@@ -109,6 +110,22 @@ var pixedPage = (() => {
   function focusScreen() {
     const target = canvas && !canvas.hidden ? canvas : $('console');
     target.focus({preventScroll: true});
+  }
+
+  // The program's title for its picture: "pixed - NAME", or "pixed - *NAME"
+  // while the picture differs from its file.
+  page.setTitle = (title) => {
+    document.title = title;
+    unsaved = title.startsWith('pixed - *');
+  };
+
+  // Leaving or reloading with unsaved changes asks the browser's own
+  // question. Once the program has ended, its unsaved picture is in the
+  // storage already (UNSAVED1.PIX to UNSAVED9.PIX).
+  function askBeforeLeaving(e) {
+    if (!unsaved || ended) return;
+    e.preventDefault();
+    e.returnValue = '';
   }
 
   page.openScreen = (w, h) => {
@@ -390,6 +407,7 @@ var pixedPage = (() => {
 
   function start() {
     document.addEventListener('keydown', onKeyDown);
+    window.addEventListener('beforeunload', askBeforeLeaving);
     window.addEventListener('resize', fit);
     $('again').addEventListener('click', () => location.reload());
     const picker = $('add');

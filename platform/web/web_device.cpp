@@ -15,6 +15,7 @@
 // listed as asynchronous imports of the build.
 EM_JS(void, web_open_screen, (int width, int height), { pixedPage.openScreen(width, height); });
 EM_JS(void, web_close_screen, (), { pixedPage.closeScreen(); });
+EM_JS(void, web_set_title, (const char* title), { pixedPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, web_present, (const uint32_t* pixels, int width, int top, int bottom),
       { pixedPage.present(HEAPU8, pixels, width, top, bottom); });
 EM_JS(void, web_show_console,
@@ -158,6 +159,8 @@ void WebDevice::CloseScreen() {
   screenOpen_ = false;
   web_close_screen();
 }
+
+void WebDevice::SetTitle(const std::string& title) { web_set_title(title.c_str()); }
 
 void WebDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (!screenOpen_) return;

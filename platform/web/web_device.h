@@ -28,6 +28,9 @@ class WebDevice : public ScreenDevice, public GridConsole {
   // The screen side.
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
+  // The page's document title; the page also asks before leaving while it
+  // shows unsaved changes.
+  void SetTitle(const std::string& title) override;
   // Converts what changed and puts its rows on the canvas.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;

@@ -72,7 +72,7 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   width_ = width;
   height_ = height;
   scale_ = FittingScale(width, height);
-  window_ = SDL_CreateWindow("pixed", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
   lut_ = MakePixelLut(palette256, PixelOrder::kArgb);
   pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
@@ -92,6 +92,11 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   closed_ = false;
   ShowScreen();
   return true;
+}
+
+void WindowDevice::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 void WindowDevice::CloseScreen() {

@@ -27,6 +27,7 @@ class WindowDevice : public ScreenDevice {
 
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
+  void SetTitle(const std::string& title) override;
   // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
@@ -59,6 +60,7 @@ class WindowDevice : public ScreenDevice {
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
+  std::string title_ = "pixed";  // until the editor names its picture
   WindowConnection connection_;  // what to wait on for the window's events
   SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
   int width_ = 0;

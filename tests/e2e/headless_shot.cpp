@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     // Waiting for the next key, as the real program will be.
     if (keep) KeepUnsavedPicture();
   }
+  // The window's title the real program must show.
+  if (!device.title.empty()) std::fprintf(stderr, "title: %s\n", device.title.c_str());
   if (text) {
     std::ofstream out(argv[first + 2], std::ios::binary);
     for (int row = 1; row <= HeadlessDevice::kTextRows; ++row) out << device.TextRow(row) << "\n";

@@ -46,7 +46,7 @@ $(pane)"
 fi
 
 if [ "$window" = window ]; then
-  win=$(timeout 10 xdotool search --sync --name '^pixed$' 2>/dev/null | head -n 1) || true
+  win=$(timeout 10 xdotool search --sync --class '^pixed$' 2>/dev/null | head -n 1) || true
   [ -n "$win" ] || fail "no window opened after '$keys'; the terminal shows:
 $(pane)"
   check_window_size "$win" 350

@@ -158,6 +158,13 @@ compare_window() {
 }
 compare_window 640 "$height" "$E2E_TMP/expected.ppm"
 echo "window matches the headless screen after '$script'"
+# The title names the picture, with a star while it is unsaved.
+title=$(sed -n 's/^title: //p' "$headless.err")
+if [ -n "$title" ]; then
+  shown_title() { [ "$(xdotool getwindowname "$win" 2>/dev/null)" = "$title" ]; }
+  wait_until 10 shown_title || fail "the window's title is '$(xdotool getwindowname "$win")', expected '$title'"
+  echo "the window's title is '$title'"
+fi
 
 case "$end" in
   break)

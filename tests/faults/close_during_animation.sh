@@ -56,7 +56,7 @@ tmux_ new-session -d -x 80 -y 25 -s e2e \
    echo \"\$code \$mode \$end\" > '$result'; sleep 60"
 shows() { tmux_ capture-pane -p -t e2e; }
 
-win=$(timeout 10 xdotool search --sync --name '^pixed$' 2>/dev/null | head -n 1) || true
+win=$(timeout 10 xdotool search --sync --class '^pixed$' 2>/dev/null | head -n 1) || true
 [ -n "$win" ] || fail "no window opened; the terminal shows: $(shows)"
 wait_for_trace "$trace" 0 "key-wait 0" 10 || fail "the program never waited for a key; the terminal shows: $(shows)"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"

@@ -21,7 +21,8 @@ const kNamedKeys = {
 for (let n = 1; n <= 12; n++) kNamedKeys['F' + n] = 'F' + n;
 
 // The presses of a key script: {key} for a key, {alt: code} for an Alt
-// chord, {pointer: action, x, y} for a pointer event at a screen pixel.
+// chord, {mods, key} for a Ctrl, Cmd or Shift chord ({Ctrl+Shift+Z}),
+// {pointer: action, x, y} for a pointer event at a screen pixel.
 function parseKeyScript(script) {
   const presses = [];
   for (let i = 0; i < script.length; i++) {
@@ -36,6 +37,13 @@ function parseKeyScript(script) {
           continue;
         }
         const alt = /^Alt\+([A-Za-z0-9])$/.exec(name);
+        const chord = /^((?:(?:Ctrl|Cmd|Shift)\+)+)([A-Z])$/.exec(name);
+        if (chord) {
+          const names = {Ctrl: 'Control', Cmd: 'Meta', Shift: 'Shift'};
+          presses.push({mods: chord[1].split('+').filter(Boolean).map((m) => names[m]), key: 'Key' + chord[2]});
+          i = close;
+          continue;
+        }
         if (kNamedKeys[name] || alt) {
           presses.push(alt ? {alt: /[0-9]/.test(alt[1]) ? 'Digit' + alt[1] : 'Key' + alt[1].toUpperCase()}
                            : {key: kNamedKeys[name]});
@@ -106,6 +114,10 @@ async function typeScript(page, script, typing, pointing = 'mouse') {
         i++;
       }
       await page.keyboard.up(press.key);
+    } else if (press.mods) {
+      for (const mod of press.mods) await page.keyboard.down(mod);
+      await page.keyboard.press(press.key);
+      for (const mod of [...press.mods].reverse()) await page.keyboard.up(mod);
     } else if (press.alt) {
       await page.keyboard.down('Alt');
       await page.keyboard.press(press.alt);

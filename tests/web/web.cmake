@@ -89,6 +89,12 @@ pixed_web_case(touch_tap ega "" "++{press 45,25}{release 45,25}+{press 125,85}{r
 pixed_web_case(touch_drag ega "file:drag.PIX"
   "+++{press 15,15}{release 15,15}{press 55,55}{drag 155,55}{drag 255,105}{drag 335,105}{drag 205,205}{release 205,205}{press 500,45}{release 500,45}drag{Enter}"
   TOUCH)
+# Undo and redo in the page, with Ctrl and with a Mac's Cmd; an ending with
+# unsaved paint keeps it as UNSAVED1.PIX; a reload with unsaved paint asks
+# the browser's question first.
+pixed_web_case(undo_redo ega "" "{Down}{Down}{Down}{Enter}+ {Right}++ {Ctrl+Z}{Ctrl+Shift+Z}{Cmd+Z}{Ctrl+Z}{Ctrl+Y}{Cmd+Shift+Z}")
+pixed_web_case(exit_keeps_unsaved v1 "exit:0" "{Down}{Down}{Down}{Enter}+ {Right}{Esc}{Down}{Down}{Enter}")
+pixed_web_case(reload_asks_when_unsaved v2 asked "{Down}{Down}{Down}{Enter}+ {Esc}" "{Down}")
 # A file error: loading a picture that is not there.
 pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
 # A fault whose message carries the system's own number: the page's C

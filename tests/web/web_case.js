@@ -23,8 +23,11 @@
 //
 // END: "file:NAME" - the download link of NAME gives the headless run's
 // bytes; "break" - Ctrl+C then ends the program with exit code 130 and the
-// page says so; "exit:N" - the keys end the program with exit code N, the
-// page says so and offers to start again; "delete:NAME" - its Delete button
+// page says so; "asked" - a reload asked the browser's "leave this page?"
+// question (any other case fails when asked); "exit:N" - the keys end the
+// program with exit code N, the page says so and offers to start again.
+// After "break" and "exit:N" the page's storage holds UNSAVED1.PIX exactly
+// when the headless run kept an unsaved picture, with its bytes; "delete:NAME" - its Delete button
 // takes NAME out of the storage, for good; "resize:WxH" - at that browser
 // window size the screen is shown at the largest whole scale that fits
 // beside the pictures. While the graphics screen was
@@ -77,9 +80,32 @@ function parseArguments(argv) {
 
 function headless(options, dir, script, output, extra = []) {
   if (options.storage === 'full') extra = [...extra, '--storage-full'];
+  // A picture kept at the end goes to a state folder of the run's own.
+  const env = {...process.env, XDG_STATE_HOME: path.join(dir, '..', 'headless-state')};
   const result = childProcess.spawnSync(options.shot, [...extra, options.mode, script, output],
-                                        {cwd: dir, encoding: 'utf8'});
+                                        {cwd: dir, encoding: 'utf8', env});
   if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
+}
+
+// After an ending: the unsaved picture is kept in the storage as
+// UNSAVED1.PIX, as the headless run keeps it in its state folder; without
+// changes, nothing.
+async function checkKept(page, headlessDir) {
+  const stateDir = path.join(headlessDir, '..', 'headless-state', 'pixed');
+  const kept = fs.existsSync(stateDir) ? fs.readdirSync(stateDir).filter((n) => /^unsaved-.*\.PIX$/.test(n)) : [];
+  const stored = await page.evaluate(() => Array.from(document.querySelectorAll('#list a')).map((a) => a.download));
+  const unsavedStored = stored.filter((n) => /^UNSAVED[1-9]\.PIX$/.test(n));
+  if (kept.length === 0) {
+    if (unsavedStored.length > 0) fail(`nothing was unsaved, but the page lists ${unsavedStored}`);
+    console.log('nothing unsaved, nothing kept');
+  } else {
+    const actual = await downloadedBytes(page, 'UNSAVED1.PIX');
+    if (actual === null) fail(`the page lists no UNSAVED1.PIX: ${stored}`);
+    if (!actual.equals(fs.readFileSync(path.join(stateDir, kept[0])))) {
+      fail('UNSAVED1.PIX differs from the picture the headless run kept');
+    }
+    console.log('the unsaved picture was kept in the storage as UNSAVED1.PIX, as the headless run keeps it');
+  }
 }
 
 async function compareScreen(page, options, expectedFile) {
@@ -151,6 +177,8 @@ async function compareFolder(page, dir) {
     if (!name.startsWith('.') && fs.statSync(file).isFile()) want[name] = fs.readFileSync(file).toString('base64');
   }
   for (const [what, got] of [['list', shown.listed], ['folder', shown.folder]]) {
+    // What an ending kept is checked against the headless run's state folder.
+    for (const name of Object.keys(got)) if (/^UNSAVED[1-9]\.PIX$/.test(name)) delete got[name];
     const names = Object.keys(got).sort().join(', ');
     if (names !== Object.keys(want).sort().join(', ')) {
       fail(`the page's ${what} holds [${names}], the headless run's directory [${Object.keys(want).sort().join(', ')}]`);
@@ -221,6 +249,15 @@ async function run(options) {
       window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
 
     });
+    // Leaving with unsaved changes asks the browser's question; the case
+    // answers it (and stays with "leave").
+    let questions = 0;
+    page.on('dialog', async (dialog) => {
+      if (dialog.type() !== 'beforeunload') return;
+      questions++;
+      console.log('the page asked before leaving');
+      await dialog.accept();
+    });
     await page.goto(address);
     await settled(page);
     const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -258,15 +295,17 @@ async function run(options) {
       await settled(page);
     }
     const passed = await page.evaluate(() => window.keysSeen.filter(
-        ([key, prevented]) => !prevented && !['Alt', 'Control', 'Shift'].includes(key)));
+        ([key, prevented]) => !prevented && !['Alt', 'Control', 'Shift', 'Meta'].includes(key)));
     if (passed.length > 0) fail(`keys the editor took reached the browser: ${JSON.stringify(passed)}`);
     // What the page shows against the headless device after the same
     // visits: the text screen while graphics never opened, else the screen.
     const textScreen = await page.evaluate(() => document.getElementById('screen').hidden);
     const expected = path.join(work, textScreen ? 'expected.txt' : 'expected.ppm');
-    for (const script of options.scripts) {
-      headless(options, headlessDir, script, expected, textScreen ? ['--text'] : []);
-    }
+    options.scripts.forEach((script, i) => {
+      const last = i === options.scripts.length - 1;
+      headless(options, headlessDir, script, expected,
+               [...(textScreen ? ['--text'] : []), ...(last && options.end === 'break' ? ['--keep'] : [])]);
+    });
     if (textScreen) {
       await compareText(page, expected);
     } else {
@@ -275,6 +314,7 @@ async function run(options) {
 
     await compareFolder(page, headlessDir);
 
+    if (options.end !== 'asked' && questions > 0) fail('the page asked before leaving without unsaved changes');
     if (options.end.startsWith('file:')) {
       const name = options.end.slice(5);
       const expected = fs.readFileSync(path.join(headlessDir, name));
@@ -292,6 +332,9 @@ async function run(options) {
         fail(`after Ctrl+C: exit code ${notice.code}, notice ${notice.shown ? 'shown' : 'not shown'}`);
       }
       console.log('Ctrl+C ended the program with exit code 130, and the page offers to start again');
+      await checkKept(page, headlessDir);
+    } else if (options.end === 'asked') {
+      if (questions === 0) fail('a reload with unsaved changes did not ask before leaving');
     } else if (options.end.startsWith('exit:')) {
       const code = Number(options.end.slice(5));
       const notice = await endedNotice(page);
@@ -299,6 +342,7 @@ async function run(options) {
         fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
       }
       console.log(`the program ended with exit code ${code}, and the page says so`);
+      await checkKept(page, headlessDir);
     } else if (options.end.startsWith('delete:')) {
       const name = options.end.slice(7);
       const listed = () => page.evaluate((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n), name);
