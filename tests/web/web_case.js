@@ -233,8 +233,16 @@ async function run(options) {
   const browser = await launch(path.join(work, 'profile'));
   try {
     const page = await browser.newPage();
-    // Delete asks first; the cases say yes.
-    page.on('dialog', (dialog) => dialog.accept());
+    // Delete asks first, and leaving with unsaved changes asks the
+    // browser's question (counted); the cases say yes.
+    let questions = 0;
+    page.on('dialog', (dialog) => {
+      if (dialog.type() === 'beforeunload') {
+        questions++;
+        console.log('the page asked before leaving');
+      }
+      return dialog.accept();
+    });
     const problems = [];
     page.on('pageerror', (error) => problems.push(error.message));
     const address = `http://127.0.0.1:${server.address().port}/` +
@@ -248,15 +256,6 @@ async function run(options) {
       window.keysSeen = [];
       window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
 
-    });
-    // Leaving with unsaved changes asks the browser's question; the case
-    // answers it (and stays with "leave").
-    let questions = 0;
-    page.on('dialog', async (dialog) => {
-      if (dialog.type() !== 'beforeunload') return;
-      questions++;
-      console.log('the page asked before leaving');
-      await dialog.accept();
     });
     await page.goto(address);
     await settled(page);
