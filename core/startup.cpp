@@ -56,7 +56,7 @@ const char kUsage[] =
     "                    move the cursor in \"Edit picture\"\n"
     "  Space             paint the cursor cell; F4 paints as the cursor moves\n"
     "  +, -              the active colour up or down (it starts at black)\n"
-    "  Ctrl+Z, Ctrl+Y    undo, redo\n"
+    "  Ctrl+Z            undo; Ctrl+Y or Ctrl+Shift+Z redo\n"
     "  Esc               back to the menu; \"Exit\" there ends pixed\n"
     "  Ctrl+C            end pixed at once\n"
     "\n"

@@ -100,7 +100,7 @@ TEST(OtherWords, HelpVersionAndUnknown) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.device->console.find("vga2"), std::string::npos);
   // The handful of keys a newcomer needs, then where the others are.
-  for (const char* keys : {"Up, Down, Enter", "\"Edit picture\"", "Space", "+, -", "Ctrl+Z, Ctrl+Y    undo, redo",
+  for (const char* keys : {"Up, Down, Enter", "\"Edit picture\"", "Space", "+, -", "Ctrl+Z            undo; Ctrl+Y or Ctrl+Shift+Z redo",
                            "Esc", "\"Exit\""})
     EXPECT_NE(help.device->console.find(keys), std::string::npos) << keys;
   const std::string last = "\nSee pixed(1) for every key.\n";
