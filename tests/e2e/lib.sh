@@ -22,10 +22,16 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pixed-e2e.XXXXXX")
 # Every case, and every run of it, has a state folder of its own: pictures
 # kept at an ending, and the notice of them, are never shared.
 export XDG_STATE_HOME="$E2E_TMP/state"
+# The processes end in the reverse order of their start, each waited for
+# before the next: the program (which may keep its unsaved picture first)
+# is gone before its display.
 e2e_cleanup() {
-  local p
-  for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${E2E_PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  local i p
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    p=${E2E_PIDS[i]}
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
