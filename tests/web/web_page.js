@@ -427,6 +427,16 @@ cases.touch = async ({context, address, options, work}) => {
   await sameScreen(page, headlessScreen(options, dir, 'v2', [script]), 'the phone after drawing, saving, sizing and loading');
   const stored = await listed(page);
   if (stored['dot.PIX'] !== fs.readFileSync(path.join(dir, 'dot.PIX'), 'latin1')) fail('dot.PIX differs from the headless run\'s');
+
+  // Without a mode the start-up menu's A, B and C are on the bar, and only
+  // while it waits.
+  const menu = await open(context, address, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  const letters = () => menu.evaluate(() => !document.getElementById('keybar-menu').hidden);
+  if (!(await letters())) fail('the start-up menu\'s letters are not on the key bar');
+  await (await menu.$('#keybar button[aria-label^="B:"]')).tap();
+  await settled(menu);
+  const opened = await menu.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+  if (opened.join() !== '640,400' || await letters()) fail(`B on the key bar opened ${opened.join(' x ')}, the letters still shown: ${await letters()}`);
 };
 
 // After one visit the page opens with no network: the server stopped and
