@@ -9,6 +9,8 @@ var pixedKeys = (() => {
   const kItems = ['Load picture', 'Save picture', 'Clear picture', 'Edit picture', 'Change picture size', 'Exit'];
   const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (not shown; the next + or \u2212 uses it)'];
   const kPlusMinus = ['+, \u2212', 'active colour up or down by the step; it starts black (0): + picks one'];
+  const kUndo = ['Ctrl+Z', 'undo the last step'];
+  const kRedo = ['Ctrl+Y, Ctrl+Shift+Z', 'redo'];
   const kCards = {
     start: ['Start-up menu', [
       ['A, B, C', '640 \u00d7 350 \u00d7 16, 640 \u00d7 400 \u00d7 256, 640 \u00d7 480 \u00d7 256; any other key ends the program'],
@@ -16,14 +18,14 @@ var pixedKeys = (() => {
     main: ['Main menu', [
       ['Up, Down', 'move the selection through the six commands'],
       ['Enter', 'run the selected command; on "Exit" leave the program'],
-      kColour, kPlusMinus,
+      kColour, kPlusMinus, kUndo, kRedo,
     ]],
     grid: ['Edit picture', [
       ['Up, Down, Left, Right', 'move the cursor one cell, wrapping at the edges'],
       ['Home, PgUp, End, PgDn', 'move diagonally (up-left, up-right, down-left, down-right)'],
       ['Space', 'paint the cursor cell in the active colour'],
       ['F4', 'continuous painting on/off: while on, every key paints the cursor cell'],
-      kColour, kPlusMinus,
+      kColour, kPlusMinus, kUndo, kRedo,
       ['Esc', 'back to the main menu'],
     ]],
     name: ['File name', [
@@ -44,15 +46,18 @@ var pixedKeys = (() => {
     ['Ctrl+C', 'end the program'],
   ];
 
-  // The touch key bar: [label, code, key, name read out].
-  // Three rows of six: the eight moves around Space, then the others.
+  // The touch key bar: [label, code, key, name read out, modifiers (2:
+  // Ctrl)].
+  // Three rows of seven: the eight moves around Space, then the others.
   const kBar = [
     ['\u2196', 'Home', 'Home', 'Home: up-left'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up'],
     ['\u2197', 'PageUp', 'PageUp', 'PgUp: up-right'], ['Esc', 'Escape', 'Escape', 'Esc'],
     ['F1', 'F1', 'F1', 'F1: colour step 1'], ['F2', 'F2', 'F2', 'F2: colour step 5'],
+    ['Undo', 'KeyZ', 'z', 'Undo (Ctrl+Z)', 2],
     ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left'], ['Space', 'Space', ' ', 'Space: paint'],
     ['\u2192', 'ArrowRight', 'ArrowRight', 'Right'], ['Enter', 'Enter', 'Enter', 'Enter'],
     ['F3', 'F3', 'F3', 'F3: colour step 10'], ['F4', 'F4', 'F4', 'F4: continuous painting'],
+    ['Redo', 'KeyY', 'y', 'Redo (Ctrl+Y)', 2],
     ['\u2199', 'End', 'End', 'End: down-left'], ['\u2193', 'ArrowDown', 'ArrowDown', 'Down'],
     ['\u2198', 'PageDown', 'PageDown', 'PgDn: down-right'],
     ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
@@ -137,7 +142,7 @@ var pixedKeys = (() => {
   }
 
   function buildBar() {
-    const add = (parent, [label, code, key, name]) => {
+    const add = (parent, [label, code, key, name, mods = 0]) => {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = label;
@@ -145,7 +150,7 @@ var pixedKeys = (() => {
       button.dataset.code = code;
       // The focus stays where it is (the screen, or the text field).
       button.addEventListener('mousedown', (e) => e.preventDefault());
-      button.addEventListener('click', () => page.sendKey(code, key));
+      button.addEventListener('click', () => page.sendKey(code, key, mods));
       parent.append(button);
     };
     for (const row of kMenuBar) add($('keybar-menu'), row);

@@ -402,7 +402,8 @@ cases.touch = async ({context, address, options, work}) => {
     }
   };
   for (const name of ['Down', 'Down', 'Down', 'Enter', 'Plus: colour up', 'Space: paint', 'Right',
-                      'Space: paint', 'PgDn: down-right', 'Plus: colour up', 'Space: paint', 'Esc', 'Up', 'Up', 'Enter']) {
+                      'Space: paint', 'PgDn: down-right', 'Plus: colour up', 'Space: paint', 'Down', 'Space: paint',
+                      'Undo (Ctrl+Z)', 'Undo (Ctrl+Z)', 'Redo (Ctrl+Y)', 'Esc', 'Up', 'Up', 'Enter']) {
     await tap(name);
   }
   let f = await field();
@@ -420,7 +421,7 @@ cases.touch = async ({context, address, options, work}) => {
   for (const name of ['Up', 'Up', 'Up', 'Up', 'Enter']) await tap(name);
   await type('dot');
   await tap('Enter');
-  const script = '{Down}{Down}{Down}{Enter}+ {Right} {PgDn}+ {Esc}{Up}{Up}{Enter}dot{Enter}' +
+  const script = '{Down}{Down}{Down}{Enter}+ {Right} {PgDn}+ {Down} {Ctrl+Z}{Ctrl+Z}{Ctrl+Y}{Esc}{Up}{Up}{Enter}dot{Enter}' +
                  '{Down}{Down}{Down}{Enter}0504{Up}{Up}{Up}{Up}{Enter}dot{Enter}';
   const dir = path.join(work, 'headless');
   fs.mkdirSync(dir);
