@@ -100,7 +100,7 @@ function(pixed_e2e_keys keys xkeys_var script_var)
 endfunction()
 
 function(pixed_e2e_window_case name program mode keys)
-  if(ARGN AND NOT ARGN MATCHES "^(break|close|signal:[A-Z]+|resize:[0-9]+x[0-9]+|file:.+)$")
+  if(ARGN AND NOT ARGN MATCHES "^(break|close|signal:[A-Z]+|display|resize:[0-9]+x[0-9]+|file:.+)$")
     message(FATAL_ERROR "pixed_e2e_window_case(${name} PROGRAM MODE KEYS [END]): unknown END '${ARGN}'")
   endif()
   pixed_e2e_keys("${keys}" xkeys script)
@@ -168,11 +168,13 @@ pixed_e2e_window_case(close_in_pause probe ega "p" close)
 pixed_e2e_window_case(probe_v2_palette probe v2 "" resize:1500x1000)
 pixed_e2e_window_case(probe_v1_palette probe v1 "" resize:700x500)
 # Unsaved paint kept in the state folder at each ending: closing the window,
-# Ctrl+C, SIGTERM and SIGHUP; and nothing kept after paint and undo.
+# Ctrl+C, SIGTERM, SIGHUP and the display going away; and nothing kept
+# after paint and undo.
 pixed_e2e_window_case(close_keeps_unsaved pixed ega "{Down}{Down}{Down}{Enter}+ {Right}" close)
 pixed_e2e_window_case(break_keeps_unsaved pixed v2 "{Down}{Down}{Down}{Enter}+ {Esc}" break)
 pixed_e2e_window_case(term_keeps_unsaved pixed ega "{Down}{Down}{Down}{Enter}+{F4}{Right}{Down}" signal:TERM)
 pixed_e2e_window_case(hup_keeps_unsaved pixed v1 "{Down}{Down}{Down}{Enter}+ {Ctrl+Shift+Z}{Esc}" signal:HUP)
+pixed_e2e_window_case(display_keeps_unsaved pixed v2 "{Down}{Down}{Down}{Enter}+ {PgDn} {Esc}" display)
 pixed_e2e_window_case(undone_keeps_nothing pixed ega "{Down}{Down}{Down}{Enter}+ {Ctrl+Z}{Ctrl+Y}{Ctrl+Z}" close)
 
 # The pointer (pointer events in the key list, at screen pixels): clicks on

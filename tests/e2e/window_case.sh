@@ -13,8 +13,11 @@
 # END "close" closes the window (as a window manager's close button does)
 # and expects exit code 130 within 3 s, with nothing traced after the close;
 # END "signal:NAME" sends the signal (TERM, HUP) and expects exit code 130.
-# After break, close and a signal, the picture kept in the state folder (or
-# none, without unsaved changes) must be the one the headless run keeps.
+# END "display" ends the X server and expects exit code 130 and "pixed: the
+# display closed" on standard error.
+# After break, close, a signal and the display's end, the picture kept in
+# the state folder (or none, without unsaved changes) must be the one the
+# headless run keeps.
 # END "resize:WxH" resizes the window and expects the screen at the largest
 # whole scale that fits, centred, with black borders. The case follows the
 # program's trace (lib.sh) instead of sleeping: it types once the program
@@ -55,7 +58,7 @@ if [ ${#picture[@]} -gt 0 ]; then
 fi
 headless="$E2E_TMP/headless.trace"
 keep=()
-case "$end" in break | close | signal:*) keep=(--keep) ;; esac
+case "$end" in break | close | signal:* | display) keep=(--keep) ;; esac
 (cd "$E2E_TMP/headless" && XDG_STATE_HOME="$E2E_TMP/headless-state" \
   headless_trace "$headless" "${shot[0]}" "${keep[@]}" "${shot[@]:1}" "$script" "$E2E_TMP/expected.ppm" "${picture[@]}")
 target=$(awk 'END { print NR }' "$headless")
@@ -69,6 +72,7 @@ fi
 target_line=$(sed -n "${target}p" "$headless")
 
 start_xvfb
+xvfb=${E2E_PIDS[-1]}
 trace="$E2E_TMP/trace"
 : >"$trace"
 (cd "$E2E_TMP/work" && PIXED_TRACE_FD=3 exec "${run[@]}" </dev/null >"$E2E_TMP/program.out" 2>&1 3>"$trace") &
@@ -187,6 +191,14 @@ case "$end" in
     wait_for_exit "$pid" 10
     [ "$E2E_EXIT" = 130 ] || fail "exit code after SIG${end#signal:} is $E2E_EXIT, expected 130"
     echo "SIG${end#signal:} ended the program with exit code 130"
+    ;;
+  display)
+    kill "$xvfb"
+    wait_for_exit "$pid" 10
+    [ "$E2E_EXIT" = 130 ] || fail "exit code after the display's end is $E2E_EXIT, expected 130: $(cat "$E2E_TMP/program.out")"
+    grep -qxF "pixed: the display closed" "$E2E_TMP/program.out" ||
+      fail "standard error does not say 'pixed: the display closed': $(cat "$E2E_TMP/program.out")"
+    echo "the display's end ended the program with exit code 130"
     ;;
   resize:*)
     size=${end#resize:} rw=${size%x*} rh=${size#*x}
