@@ -52,6 +52,9 @@ struct EditorState {
   // The file the picture belongs to, and the window title as last set.
   std::shared_ptr<const PictureOrigin> origin;
   std::string shownTitle;
+  // Cells within the grid frame that differ from the file's, when the size
+  // is the file's (counted again by every full comparison).
+  int16_t cellsUnsaved = 0;
 };
 
 extern EditorState editor;

@@ -86,8 +86,9 @@ void PaintCursorCell() {
   if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
   const ScreenPoint preview = PreviewPixel(editor.cursorCol, editor.cursorRow);
   PutPixel(preview.x, preview.y, editor.activeColour);
-  NoteCellChange(editor.cursorCol, editor.cursorRow, before, ShownCellColour(editor.cursorCol, editor.cursorRow));
-  UpdatePictureTitle();
+  const int16_t after = ShownCellColour(editor.cursorCol, editor.cursorRow);
+  NoteCellChange(editor.cursorCol, editor.cursorRow, before, after);
+  CellShownChanged(editor.cursorCol, editor.cursorRow, before, after);
 }
 
 // Undo or redo from the editor: the frame comes off first, since the step may

@@ -41,10 +41,42 @@ std::string PictureName() { return editor.origin ? editor.origin->name : std::st
 
 std::string PictureTitle() { return std::string("pixed - ") + (PictureUnsaved() ? "*" : "") + PictureName(); }
 
-void UpdatePictureTitle() {
-  if (!editor.origin) return;
-  std::string title = PictureTitle();
+namespace {
+
+bool SizeIsTheFiles() {
+  return editor.pictureWidth == editor.origin->cells->width && editor.pictureHeight == editor.origin->cells->height;
+}
+
+// The title for the count of now, handed to the device when it changed.
+void ShowTitle() {
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  std::string title = std::string("pixed - ") + (unsaved ? "*" : "") + editor.origin->name;
   if (title == editor.shownTitle) return;
   editor.shownTitle = std::move(title);
   SetScreenTitle(editor.shownTitle);
+}
+
+}  // namespace
+
+void UpdatePictureTitle() {
+  if (!editor.origin) return;
+  editor.cellsUnsaved = 0;
+  if (SizeIsTheFiles()) {
+    const PictureCells shown = ShownPictureCells();
+    for (size_t i = 0; i < shown.colours.size(); ++i)
+      if (shown.colours[i] != editor.origin->cells->colours[i]) ++editor.cellsUnsaved;
+  }
+  ShowTitle();
+}
+
+void CellShownChanged(int c, int r, int16_t before, int16_t after) {
+  if (!editor.origin || before == after) return;
+  const int across = CellsAlong(editor.pictureWidth);
+  if (SizeIsTheFiles() && c < across && r < CellsAlong(editor.pictureHeight)) {
+    const int16_t file = editor.origin->cells->colours[static_cast<size_t>(r) * across + c];
+    editor.cellsUnsaved = static_cast<int16_t>(editor.cellsUnsaved + (after != file) - (before != file));
+  }
+  // The title's text is made only when the mark may have changed.
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  if (unsaved != (editor.shownTitle.compare(0, 9, "pixed - *") == 0)) ShowTitle();
 }

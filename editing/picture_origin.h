@@ -31,5 +31,10 @@ bool PictureUnsaved();
 std::string PictureName();
 std::string PictureTitle();
 // Compares the screen with the file again and hands the title to the device
-// when it changed. Called after everything that may change a cell.
+// when it changed. Called after everything that changes the picture but a
+// single paint.
 void UpdatePictureTitle();
+// One cell went from before to after on the screen (a paint): the count of
+// cells that differ from the file follows, and the title with it, without
+// comparing the whole picture again.
+void CellShownChanged(int c, int r, int16_t before, int16_t after);

@@ -5,6 +5,7 @@
 // program.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/main_menu.h"
 #include "core/startup.h"
 #include "editing/grid_editor.h"
+#include "editing/history.h"
+#include "editing/picture_cells.h"
 #include "platform/console.h"
 #include "platform/drawing.h"
 #include "platform/headless/headless_device.h"
@@ -106,6 +109,60 @@ void BM_FullRedraw(benchmark::State& state) {
   CloseEditor();
 }
 BENCHMARK(BM_FullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Resident memory of the process, in bytes.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * 4096.0;
+}
+
+// Every cell of the 30 x 30 picture painted anew, recorded as one step.
+void FullStep(int i) {
+  const PictureCells before = ShownPictureCells();
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 30; ++c) PaintCell(c, r, static_cast<int16_t>(1 + (i + r + c) % 15));
+  RecordRedraw(before, nullptr);
+}
+
+// The history full: 1,000 steps that each changed all 900 cells. Counters:
+// the bytes the steps hold, and what the process's resident memory grew by.
+void BM_HistoryOfFullSteps(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, "v2");
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.history.reset();
+    const double rssBefore = ResidentBytes();
+    state.ResumeTiming();
+    for (int i = 0; i < static_cast<int>(kHistorySteps); ++i) FullStep(i);
+    state.PauseTiming();
+    state.counters["history_bytes"] = static_cast<double>(HistoryBytes());
+    state.counters["rss_growth_bytes"] = ResidentBytes() - rssBefore;
+    state.counters["steps"] = static_cast<double>(UndoableSteps());
+    state.ResumeTiming();
+  }
+  CloseEditor();
+}
+BENCHMARK(BM_HistoryOfFullSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An undo and a redo of a step that changed all 900 cells, with the present
+// of what they painted (the window's key-to-screen adds its own present).
+void BM_UndoRedoFullStep(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, "v2");
+  FullStep(0);
+  for (auto _ : state) {
+    UndoStep();
+    PresentScreen();
+    RedoStep();
+    PresentScreen();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  CloseEditor();
+}
+BENCHMARK(BM_UndoRedoFullStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

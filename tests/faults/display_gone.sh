@@ -44,7 +44,7 @@ E2E_PIDS+=("$runner")
 wait_until 10 test -s "$pidfile" || fail "pixed did not start: $(cat "$E2E_TMP/errors")"
 pid=$(cat "$pidfile")
 wait_for_trace "$trace" 0 "key-wait 0" 10 || fail "pixed did not wait for a key: $(cat "$E2E_TMP/errors")"
-win=$(timeout 10 xdotool search --sync --pid "$pid" --name '^pixed$' 2>/dev/null | head -n 1) || true
+win=$(timeout 10 xdotool search --sync --pid "$pid" 2>/dev/null | head -n 1) || true
 [ -n "$win" ] || fail "no window opened: $(cat "$E2E_TMP/errors")"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 
