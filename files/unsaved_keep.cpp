@@ -95,7 +95,14 @@ bool WriteKeptFile(const std::string& folder, const std::string& bytes, std::str
                    FileFailure& failure) {
   const std::string stem = folder + "/unsaved-" + TimeStamp();
   for (unsigned long n = 1;; ++n) {
-    path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".PIX";
+    // Appended piece by piece: GCC 12's Release build takes "-" +
+    // std::string&& for an overlapping copy (-Wrestrict).
+    path = stem;
+    if (n > 1) {
+      path += '-';
+      path += std::to_string(n);
+    }
+    path += ".PIX";
     SafeWrite save;
     if (!save.Begin(path, SaveMode::NoReplace, failure) || !save.Commit(bytes, failure)) {
       if (failure.code == EEXIST) continue;

@@ -3,6 +3,7 @@
 // reader reads are made from it).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,19 @@ std::string Told(const std::vector<std::string>& args, const std::string& keys) 
   if (!run.exhausted || notes.empty()) return "(none)";
   const KeyWaitNote& n = notes.back();
   const char* const waits[] = {"start", "main", "grid", "name", "size", "error"};
-  std::string text = waits[static_cast<int>(n.wait)];
+  std::ostringstream text;
+  text << waits[static_cast<int>(n.wait)];
   switch (n.wait) {
     case KeyWait::StartMenu: break;
-    case KeyWait::MainMenu: text += " item " + std::to_string(n.item); break;
+    case KeyWait::MainMenu: text << " item " << n.item; break;
     case KeyWait::GridEditor:
-      text += " " + std::to_string(n.column) + "," + std::to_string(n.row) + " colour " + std::to_string(n.colour) +
-              (n.painting ? " painting" : "");
+      text << " " << n.column << "," << n.row << " colour " << n.colour << (n.painting ? " painting" : "");
       break;
-    case KeyWait::NamePrompt: text += std::string(n.load ? " load" : " save") + " '" + n.text + "'"; break;
-    case KeyWait::SizePrompt: text += n.height ? " height" : " width"; break;
-    case KeyWait::FileError: text += " " + n.text; break;
+    case KeyWait::NamePrompt: text << (n.load ? " load" : " save") << " '" << n.text << "'"; break;
+    case KeyWait::SizePrompt: text << (n.height ? " height" : " width"); break;
+    case KeyWait::FileError: text << " " << n.text; break;
   }
-  return text;
+  return text.str();
 }
 
 TEST(KeyWait, EachWaitIsToldWithItsState) {
