@@ -49,6 +49,10 @@ if(TARGET pixed)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/display_gone.sh $<TARGET_FILE_DIR:pixed> ${when})
     set_tests_properties(e2e.display_gone_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
   endforeach()
+  # ... and while the window is taken down at the program's end.
+  add_test(NAME e2e.display_gone_at_end
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/display_gone_at_end.sh $<TARGET_FILE_DIR:pixed>)
+  set_tests_properties(e2e.display_gone_at_end PROPERTIES TIMEOUT 180 LABELS e2e)
 endif()
 
 # SIGTERM and SIGHUP (the terminal closed) while the window waits for a key,

@@ -1,6 +1,9 @@
 #include "platform/window/display_loss.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -9,6 +12,8 @@
 namespace {
 
 bool gone = false;
+// The exit code of a program whose window is being taken down, or -1.
+int endingCode = -1;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Display* watched = nullptr;
@@ -27,7 +32,17 @@ int OnConnectionLost(Display* display) {
 
 // Then this, for the window's connection only: returning, instead of
 // exit(1), lets the program go on, the connection dead.
-void GoOnWithoutDisplay(Display*, void*) { gone = true; }
+// While the window is taken down at the program's end, SDL waits in the X
+// library for the window's unmapping, which a dead connection never
+// delivers: it would wait for ever. Everything is done by then but the
+// window, so the program ends there with its own exit code.
+void GoOnWithoutDisplay(Display*, void*) {
+  gone = true;
+  if (endingCode >= 0) {
+    std::fflush(nullptr);
+    _exit(endingCode);
+  }
+}
 #endif
 
 }  // namespace
@@ -47,3 +62,5 @@ void WatchDisplay(const WindowConnection& connection) {
 }
 
 bool DisplayGone() { return gone; }
+
+void EndOnDisplayLoss(int exitCode) { endingCode = exitCode; }

@@ -12,3 +12,7 @@
 void WatchDisplay(const WindowConnection& connection);
 // Whether the watched display has gone (and stays so).
 bool DisplayGone();
+// From now on the program is ending with exitCode and only the window is
+// left to take down: a display lost meanwhile ends the program at once with
+// that code, instead of leaving it to wait on the dead connection.
+void EndOnDisplayLoss(int exitCode);

@@ -319,6 +319,7 @@ int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   const int exitCode = RunProgram(argc, argv, entry);
   TerminalRestore();
   SetDevice(nullptr);
+  EndOnDisplayLoss(exitCode);
   // The device's end takes the window down.
   return exitCode;
 }
