@@ -75,11 +75,7 @@ void PaintPicture() {
   int16_t r = 0;
   while (!PixAtEnd(file)) {
     editor.cellColour = PixColour(ReadPixValue(file));
-    SetFillStyle(SolidFill, editor.cellColour);
-    const ScreenBox cell = CellInterior(c, r);
-    Bar(cell.left, cell.top, cell.right, cell.bottom);
-    const ScreenPoint preview = PreviewPixel(c, r);
-    PutPixel(preview.x, preview.y, editor.cellColour);
+    PaintCell(c, r, editor.cellColour);
     c = static_cast<int16_t>(c + 1);
     if (c == editor.pictureWidth) {
       c = 0;
