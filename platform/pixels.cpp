@@ -15,10 +15,15 @@ PixelLut MakePixelLut(bool palette256, PixelOrder order) {
 
 void ConvertChange(const Framebuffer& fb, const ScreenChange& change, const PixelLut& lut, uint32_t* out) {
   const uint8_t* in = fb.pixels.data();
+  const uint32_t* table = lut.data();
   const size_t width = static_cast<size_t>(fb.width);
   for (int y = change.top; y <= change.bottom; ++y) {
-    const Span& span = fb.changed[static_cast<size_t>(y)];
-    const size_t row = static_cast<size_t>(y) * width;
-    for (int x = span.left; x <= span.right; ++x) out[row + x] = lut[in[row + x]];
+    // The bounds in locals: a store through out may alias them otherwise,
+    // and every pixel would load them again.
+    const int left = fb.changed[static_cast<size_t>(y)].left;
+    const int right = fb.changed[static_cast<size_t>(y)].right;
+    const uint8_t* from = in + static_cast<size_t>(y) * width;
+    uint32_t* to = out + static_cast<size_t>(y) * width;
+    for (int x = left; x <= right; ++x) to[x] = table[from[x]];
   }
 }

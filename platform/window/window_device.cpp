@@ -124,57 +124,124 @@ bool WindowDevice::Layout() {
   // Black borders around the screen.
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   layoutNeeded_ = false;
-  pending_ = ScreenChange{0, height_ - 1, 0, width_ - 1};
+  AllPending();
   updateAll_ = true;
   return true;
 }
 
-void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
-  if (window_ == nullptr) return;
-  ConvertChange(fb, change, lut_, pixels_.data());
-  if (pending_.top > pending_.bottom) {
-    pending_ = change;
-    return;
-  }
-  pending_.top = std::min(pending_.top, change.top);
-  pending_.bottom = std::max(pending_.bottom, change.bottom);
-  pending_.left = std::min(pending_.left, change.left);
-  pending_.right = std::max(pending_.right, change.right);
+void WindowDevice::AllPending() {
+  pending_.assign(static_cast<size_t>(height_), Span{0, width_ - 1});
+  pendingTop_ = 0;
+  pendingBottom_ = height_ - 1;
 }
 
+void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
+  if (window_ == nullptr || change.top > change.bottom) return;
+  ConvertChange(fb, change, lut_, pixels_.data());
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const Span& changed = fb.changed[static_cast<size_t>(y)];
+    if (changed.left > changed.right) continue;
+    Span& span = pending_[static_cast<size_t>(y)];
+    if (span.left > span.right) {
+      span = changed;
+    } else {
+      span.left = std::min(span.left, changed.left);
+      span.right = std::max(span.right, changed.right);
+    }
+  }
+  if (pendingTop_ > pendingBottom_) {
+    pendingTop_ = change.top;
+    pendingBottom_ = change.bottom;
+  } else {
+    pendingTop_ = std::min(pendingTop_, change.top);
+    pendingBottom_ = std::max(pendingBottom_, change.bottom);
+  }
+}
+
+namespace {
+
+// n pixels, each s times side by side.
+template <int S>
+void ScaleRun(const uint32_t* __restrict in, int n, uint32_t* __restrict out) {
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < S; ++k) out[i * S + k] = in[i];
+  }
+}
+
+void ScaleRun(const uint32_t* in, int n, int s, uint32_t* out) {
+  switch (s) {
+    case 1:
+      std::memcpy(out, in, static_cast<size_t>(n) * sizeof(uint32_t));
+      return;
+    case 2:
+      return ScaleRun<2>(in, n, out);
+    case 3:
+      return ScaleRun<3>(in, n, out);
+    case 4:
+      return ScaleRun<4>(in, n, out);
+    default:
+      for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < s; ++k) *out++ = in[i];
+      }
+  }
+}
+
+// More rectangles than this are sent as the one box around them all.
+constexpr size_t kMostParts = 64;
+
+}  // namespace
+
 void WindowDevice::DrawPending() {
+  parts_.clear();
   const int s = viewScale_;
-  // The part of the scaled columns that lies on the surface (all of it,
-  // unless the window is smaller than the screen).
-  const int x0 = viewX_ + pending_.left * s;
-  const int columns = std::min((pending_.right - pending_.left + 1) * s, surface_->w - x0);
-  if (columns <= 0) return;
-  row_.resize(static_cast<size_t>(pending_.right - pending_.left + 1) * s);
+  const int surfaceW = surface_->w;
+  const int surfaceH = surface_->h;
+  const int pitch = surface_->pitch;
   const bool native = surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                       surface_->format->format == SDL_PIXELFORMAT_RGB888;
   const int bytes = surface_->format->BytesPerPixel;
+  row_.resize(static_cast<size_t>(width_) * s);
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<uint8_t*>(surface_->pixels);
-  for (int y = pending_.top; y <= pending_.bottom; ++y) {
-    const uint32_t* in = &pixels_[static_cast<size_t>(y) * width_];
-    uint32_t* out = row_.data();
-    for (int x = pending_.left; x <= pending_.right; ++x) {
-      for (int k = 0; k < s; ++k) *out++ = in[x];
-    }
-    for (int k = 0; k < s; ++k) {
-      const int line = viewY_ + y * s + k;
-      if (line >= surface_->h) break;
-      uint8_t* dest = base + static_cast<size_t>(line) * surface_->pitch + static_cast<size_t>(x0) * bytes;
+  for (int y = pendingTop_; y <= pendingBottom_; ++y) {
+    const Span span = pending_[static_cast<size_t>(y)];
+    pending_[static_cast<size_t>(y)] = Span{};
+    if (span.left > span.right) continue;
+    // The part of the scaled columns and lines that lies on the surface
+    // (all of it, unless the window is smaller than the screen).
+    const int x0 = viewX_ + span.left * s;
+    const int columns = std::min((span.right - span.left + 1) * s, surfaceW - x0);
+    const int y0 = viewY_ + y * s;
+    const int lines = std::min(s, surfaceH - y0);
+    if (columns <= 0 || lines <= 0) continue;
+    ScaleRun(&pixels_[static_cast<size_t>(y) * width_ + span.left], span.right - span.left + 1, s, row_.data());
+    for (int k = 0; k < lines; ++k) {
+      uint8_t* dest = base + static_cast<size_t>(y0 + k) * pitch + static_cast<size_t>(x0) * bytes;
       if (native) {
         std::memcpy(dest, row_.data(), static_cast<size_t>(columns) * sizeof(uint32_t));
       } else {
         SDL_ConvertPixels(columns, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(),
-                          columns * static_cast<int>(sizeof(uint32_t)), surface_->format->format,
-                          dest, surface_->pitch);
+                          columns * static_cast<int>(sizeof(uint32_t)), surface_->format->format, dest, pitch);
       }
     }
+    // Rows one under the other with the same columns make one rectangle.
+    if (!parts_.empty()) {
+      SDL_Rect& last = parts_.back();
+      if (last.x == x0 && last.w == columns && last.y + last.h == y0) {
+        last.h += lines;
+        continue;
+      }
+    }
+    parts_.push_back(SDL_Rect{x0, y0, columns, lines});
   }
+  pendingTop_ = 1;
+  pendingBottom_ = 0;
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (parts_.size() > kMostParts) {
+    SDL_Rect box = parts_[0];
+    for (const SDL_Rect& part : parts_) SDL_UnionRect(&box, &part, &box);
+    parts_.assign(1, box);
+  }
 }
 
 void WindowDevice::ShowScreen() {
@@ -191,17 +258,11 @@ void WindowDevice::ShowScreen() {
     }
     layoutFailed_ = false;
   }
-  if (pending_.top <= pending_.bottom) {
+  if (pendingTop_ <= pendingBottom_) {
     DrawPending();
-    if (!updateAll_) {
-      SDL_Rect part{viewX_ + pending_.left * viewScale_, viewY_ + pending_.top * viewScale_,
-                    (pending_.right - pending_.left + 1) * viewScale_,
-                    (pending_.bottom - pending_.top + 1) * viewScale_};
-      SDL_Rect clipped;
-      const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-      if (SDL_IntersectRect(&part, &whole, &clipped)) SDL_UpdateWindowSurfaceRects(window_, &clipped, 1);
+    if (!updateAll_ && !parts_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, parts_.data(), static_cast<int>(parts_.size()));
     }
-    pending_ = ScreenChange{};
   }
   if (updateAll_) {
     SDL_UpdateWindowSurface(window_);

@@ -55,7 +55,10 @@ class WindowDevice : public ScreenDevice {
   // hung up or the display went away: the program ends at this wait. The
   // display's loss is told on standard error, once.
   bool Ending();
-  // Scales the pending part of pixels_ onto the window's surface.
+  // Every row and column of the screen is pending.
+  void AllPending();
+  // Scales the pending part of pixels_ onto the window's surface, and
+  // notes the rectangles of the surface it changed in parts_.
   void DrawPending();
 
   bool sdlStarted_ = false;
@@ -72,7 +75,12 @@ class WindowDevice : public ScreenDevice {
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
   std::vector<uint32_t> row_;     // one row scaled
-  ScreenChange pending_;  // converted but not yet drawn on the window
+  // Converted but not yet drawn on the window: rows pendingTop_ ..
+  // pendingBottom_ and, in each, the columns pending_[y] (height entries).
+  int pendingTop_ = 1;
+  int pendingBottom_ = 0;
+  std::vector<Span> pending_;
+  std::vector<SDL_Rect> parts_;  // what the last draw changed on the surface
   bool layoutNeeded_ = false;  // the window was resized
   bool layoutFailed_ = false;  // the window could not be laid out again, as was said
   bool updateAll_ = false;     // the window must be shown whole again
