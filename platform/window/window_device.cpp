@@ -75,7 +75,16 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
   lut_ = MakePixelLut(palette256, PixelOrder::kArgb);
-  pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
+  // The converted screen lives where the X server can scale it from, when
+  // it can; otherwise in the program, for the window's surface.
+  pixels_.clear();
+  if (window_ != nullptr && scaling_.Open(window_, width, height)) {
+    shown_ = scaling_.Pixels();
+  } else {
+    pixels_.resize(static_cast<size_t>(width) * height);
+    shown_ = pixels_.data();
+  }
+  std::fill(shown_, shown_ + static_cast<size_t>(width) * height, lut_[0]);
   if (window_ == nullptr || !Layout()) {
     reason = SDL_GetError();
     CloseScreen();
@@ -105,6 +114,9 @@ void WindowDevice::CloseScreen() {
   // second connection, and the X library would answer the loss of that one
   // by ending the program: the window and SDL are left to the program's end.
   const bool displayGone = DisplayGone();
+  scaling_.Close(displayGone);
+  serverScales_ = false;
+  shown_ = nullptr;
   if (window_ != nullptr && !displayGone) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
@@ -116,13 +128,25 @@ void WindowDevice::CloseScreen() {
 }
 
 bool WindowDevice::Layout() {
-  surface_ = SDL_GetWindowSurface(window_);
-  if (surface_ == nullptr) return false;
-  viewScale_ = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
-  viewX_ = std::max(0, (surface_->w - width_ * viewScale_) / 2);
-  viewY_ = std::max(0, (surface_->h - height_ * viewScale_) / 2);
-  // Black borders around the screen.
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  surface_ = nullptr;
+  if (scaling_.IsOpen()) {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  } else {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) return false;
+    windowW_ = surface_->w;
+    windowH_ = surface_->h;
+  }
+  viewScale_ = std::max(1, std::min(windowW_ / width_, windowH_ / height_));
+  viewX_ = std::max(0, (windowW_ - width_ * viewScale_) / 2);
+  viewY_ = std::max(0, (windowH_ - height_ * viewScale_) / 2);
+  serverScales_ = scaling_.SetView(viewX_, viewY_, viewScale_, windowW_, windowH_);
+  if (!serverScales_) {
+    if (surface_ == nullptr) surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) return false;
+    // Black borders around the screen.
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  }
   layoutNeeded_ = false;
   AllPending();
   updateAll_ = true;
@@ -137,7 +161,7 @@ void WindowDevice::AllPending() {
 
 void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (window_ == nullptr || change.top > change.bottom) return;
-  ConvertChange(fb, change, lut_, pixels_.data());
+  ConvertChange(fb, change, lut_, shown_);
   for (int y = change.top; y <= change.bottom; ++y) {
     const Span& changed = fb.changed[static_cast<size_t>(y)];
     if (changed.left > changed.right) continue;
@@ -194,28 +218,28 @@ constexpr size_t kMostParts = 64;
 void WindowDevice::DrawPending() {
   parts_.clear();
   const int s = viewScale_;
-  const int surfaceW = surface_->w;
-  const int surfaceH = surface_->h;
-  const int pitch = surface_->pitch;
-  const bool native = surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                      surface_->format->format == SDL_PIXELFORMAT_RGB888;
-  const int bytes = surface_->format->BytesPerPixel;
+  // The server scales from the pixels themselves: only the parts are noted.
+  const bool copy = !serverScales_;
+  const int pitch = copy ? surface_->pitch : 0;
+  const bool native = copy && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                               surface_->format->format == SDL_PIXELFORMAT_RGB888);
+  const int bytes = copy ? surface_->format->BytesPerPixel : 0;
   row_.resize(static_cast<size_t>(width_) * s);
-  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  if (copy && SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  auto* base = copy ? static_cast<uint8_t*>(surface_->pixels) : nullptr;
   for (int y = pendingTop_; y <= pendingBottom_; ++y) {
     const Span span = pending_[static_cast<size_t>(y)];
     pending_[static_cast<size_t>(y)] = Span{};
     if (span.left > span.right) continue;
-    // The part of the scaled columns and lines that lies on the surface
+    // The part of the scaled columns and lines that lies in the window
     // (all of it, unless the window is smaller than the screen).
     const int x0 = viewX_ + span.left * s;
-    const int columns = std::min((span.right - span.left + 1) * s, surfaceW - x0);
+    const int columns = std::min((span.right - span.left + 1) * s, windowW_ - x0);
     const int y0 = viewY_ + y * s;
-    const int lines = std::min(s, surfaceH - y0);
+    const int lines = std::min(s, windowH_ - y0);
     if (columns <= 0 || lines <= 0) continue;
-    ScaleRun(&pixels_[static_cast<size_t>(y) * width_ + span.left], span.right - span.left + 1, s, row_.data());
-    for (int k = 0; k < lines; ++k) {
+    if (copy) ScaleRun(&shown_[static_cast<size_t>(y) * width_ + span.left], span.right - span.left + 1, s, row_.data());
+    for (int k = 0; copy && k < lines; ++k) {
       uint8_t* dest = base + static_cast<size_t>(y0 + k) * pitch + static_cast<size_t>(x0) * bytes;
       if (native) {
         std::memcpy(dest, row_.data(), static_cast<size_t>(columns) * sizeof(uint32_t));
@@ -236,7 +260,7 @@ void WindowDevice::DrawPending() {
   }
   pendingTop_ = 1;
   pendingBottom_ = 0;
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (copy && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (parts_.size() > kMostParts) {
     SDL_Rect box = parts_[0];
     for (const SDL_Rect& part : parts_) SDL_UnionRect(&box, &part, &box);
@@ -261,11 +285,19 @@ void WindowDevice::ShowScreen() {
   if (pendingTop_ <= pendingBottom_) {
     DrawPending();
     if (!updateAll_ && !parts_.empty()) {
-      SDL_UpdateWindowSurfaceRects(window_, parts_.data(), static_cast<int>(parts_.size()));
+      if (serverScales_) {
+        scaling_.Show(parts_.data(), static_cast<int>(parts_.size()));
+      } else {
+        SDL_UpdateWindowSurfaceRects(window_, parts_.data(), static_cast<int>(parts_.size()));
+      }
     }
   }
   if (updateAll_) {
-    SDL_UpdateWindowSurface(window_);
+    if (serverScales_) {
+      scaling_.ShowAll();
+    } else {
+      SDL_UpdateWindowSurface(window_);
+    }
     updateAll_ = false;
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/window/event_wait.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_pointer.h"
+#include "platform/window/server_scaling.h"
 
 class WindowDevice : public ScreenDevice {
  public:
@@ -65,15 +66,24 @@ class WindowDevice : public ScreenDevice {
   SDL_Window* window_ = nullptr;
   std::string title_ = "pixed";  // until the editor names its picture
   WindowConnection connection_;  // what to wait on for the window's events
-  SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized
+  // The X server scales the screen into the window (serverScales_, at the
+  // scale shown now); otherwise the program does, into the window's surface.
+  ServerScaling scaling_;
+  bool serverScales_ = false;
+  SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized; null while the server scales
   int width_ = 0;
   int height_ = 0;
   int scale_ = 1;      // the scale the window opened at
   int viewScale_ = 1;  // the scale the screen is shown at now
   int viewX_ = 0;      // top-left corner of the shown screen in the window
   int viewY_ = 0;
+  int windowW_ = 0;  // the window's size, in its pixels
+  int windowH_ = 0;
   PixelLut lut_{};
-  std::vector<uint32_t> pixels_;  // the screen as ARGB, laid out like the framebuffer
+  // The screen as ARGB, laid out like the framebuffer: shared with the X
+  // server (scaling_) or in pixels_.
+  uint32_t* shown_ = nullptr;
+  std::vector<uint32_t> pixels_;
   std::vector<uint32_t> row_;     // one row scaled
   // Converted but not yet drawn on the window: rows pendingTop_ ..
   // pendingBottom_ and, in each, the columns pending_[y] (height entries).

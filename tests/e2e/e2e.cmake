@@ -100,12 +100,26 @@ function(pixed_e2e_keys keys xkeys_var script_var)
 endfunction()
 
 function(pixed_e2e_window_case name program mode keys)
+  pixed_e2e_add_window_test(${name} ${program} ${mode} "${keys}" ${ARGN})
+  # The browser cases (tests/web/web.cmake) type the same key scripts.
+  set_property(GLOBAL APPEND PROPERTY PIXED_WINDOW_CASES "${name}|${program}|${mode}|${script}|${ARGN}")
+endfunction()
+
+# pixed_e2e_window_case_without(EXTENSION NAME PROGRAM MODE KEYS [END]): a
+# window case on an X server without that extension (a window case only:
+# the page has no such server).
+function(pixed_e2e_window_case_without extension name program mode keys)
+  pixed_e2e_add_window_test(${name} ${program} ${mode} "${keys}" ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES ENVIRONMENT "E2E_XVFB_ARGS=-extension ${extension}")
+endfunction()
+
+# The test of a window case; sets script in the caller to the key script.
+function(pixed_e2e_add_window_test name program mode keys)
   if(ARGN AND NOT ARGN MATCHES "^(break|close|signal:[A-Z]+|display|resize:[0-9]+x[0-9]+|file:.+)$")
     message(FATAL_ERROR "pixed_e2e_window_case(${name} PROGRAM MODE KEYS [END]): unknown END '${ARGN}'")
   endif()
   pixed_e2e_keys("${keys}" xkeys script)
-  # The browser cases (tests/web/web.cmake) type the same key scripts.
-  set_property(GLOBAL APPEND PROPERTY PIXED_WINDOW_CASES "${name}|${program}|${mode}|${script}|${ARGN}")
+  set(script "${script}" PARENT_SCOPE)
   add_test(NAME e2e.${name}
            COMMAND bash ${PIXED_E2E_DIR}/window_case.sh $<TARGET_FILE_DIR:pixed> ${PIXED_E2E_OUT}
                    ${name} ${program} ${mode} "${xkeys}" "${script}" ${ARGN})
@@ -167,6 +181,13 @@ pixed_e2e_window_case(close_awaiting_key pixed ega "" close)
 pixed_e2e_window_case(close_in_pause probe ega "p" close)
 pixed_e2e_window_case(probe_v2_palette probe v2 "" resize:1500x1000)
 pixed_e2e_window_case(probe_v1_palette probe v1 "" resize:700x500)
+# Where the X server cannot scale the screen from shared memory (here: it
+# has none), the window draws through its own surface, which must show the
+# same.
+pixed_e2e_window_case_without(MIT-SHM editor_paint_own_scaling pixed ega
+  "++{Down}{Down}{Down}{Enter} {Right} {F4}{PgDn}{PgDn}{Left}{Esc}-")
+pixed_e2e_window_case_without(MIT-SHM probe_v2_palette_own_scaling probe v2 "" resize:1500x1000)
+pixed_e2e_window_case_without(RENDER v1_save_panel_own_scaling pixed v1 "{Down}{Enter}aB")
 # Unsaved paint kept in the state folder at each ending: closing the window,
 # Ctrl+C, SIGTERM, SIGHUP and the display going away; and nothing kept
 # after paint and undo.

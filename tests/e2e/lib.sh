@@ -60,7 +60,10 @@ start_xvfb() {
   require_commands Xvfb
   local fifo="$E2E_TMP/display"
   : >"$fifo"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset \
+  # E2E_XVFB_ARGS: more options for the server (words), such as an
+  # extension turned off.
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN_W}x${E2E_SCREEN_H}x24" -nolisten tcp -noreset ${E2E_XVFB_ARGS:-} \
     3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
   local xvfb=$!
   E2E_PIDS+=("$xvfb")

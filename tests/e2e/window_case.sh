@@ -160,7 +160,10 @@ compare_window() {
     fail "the window differs from the headless screen in $differing pixels; see $out/e2e-$name-*.png"
   fi
 }
-compare_window 640 "$height" "$E2E_TMP/expected.ppm"
+# Every pixel of the window: the headless screen with each pixel made a
+# scale x scale block.
+convert "$E2E_TMP/expected.ppm" -sample "$((640 * scale))x$((height * scale))!" "$E2E_TMP/expected-scaled.ppm"
+compare_window "$((640 * scale))" "$((height * scale))" "$E2E_TMP/expected-scaled.ppm"
 echo "window matches the headless screen after '$script'"
 # The title names the picture, with a star while it is unsaved.
 title=$(sed -n 's/^title: //p' "$headless.err")
