@@ -60,6 +60,9 @@ void Record(HistoryStep step) {
   history.done = history.steps.size();
 }
 
+// Cells painted between presents while a step is undone or redone.
+constexpr size_t kCellsAPresent = 150;
+
 // Puts the picture of one side of the step on the screen.
 void Apply(const HistoryStep& step, bool forward) {
   const int8_t width = forward ? step.afterWidth : step.beforeWidth;
@@ -70,10 +73,15 @@ void Apply(const HistoryStep& step, bool forward) {
     editor.pictureHeight = height;
     RedrawEditorScreen();
   }
+  size_t painted = 0;
   for (const CellChange& cell : step.cells) {
     const int16_t colour = forward ? cell.after : cell.before;
     // The redraw left every cell empty.
     if (!resized || colour != 0) PaintCell(cell.col, cell.row, colour);
+    // A large step goes to the screen a part at a time: a display that
+    // draws on its own (the window's X server) shows one part while the
+    // next is painted.
+    if (++painted % kCellsAPresent == 0) PresentScreen();
   }
   const auto& origin = forward ? step.afterOrigin : step.beforeOrigin;
   if (origin) RestoreOrigin(origin);

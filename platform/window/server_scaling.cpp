@@ -203,15 +203,18 @@ bool ServerScaling::SetView(int x, int y, int scale, int windowW, int windowH) {
   return true;
 }
 
-void ServerScaling::Show(const SDL_Rect* parts, int count) {
-  if (x_ == nullptr) return;
+void ServerScaling::Send(const SDL_Rect* parts, int count) {
+  if (x_ == nullptr || count == 0) return;
   for (int i = 0; i < count; ++i) {
     const SDL_Rect& part = parts[i];
     XRenderComposite(x_->display, PictOpSrc, x_->source, None, x_->target, part.x - x_->viewX, part.y - x_->viewY,
                      0, 0, part.x, part.y, static_cast<unsigned>(part.w), static_cast<unsigned>(part.h));
   }
-  // Done when the server has drawn it, as the surface's update is.
-  XSync(x_->display, False);
+  XFlush(x_->display);
+}
+
+void ServerScaling::Sync() {
+  if (x_ != nullptr) XSync(x_->display, False);
 }
 
 void ServerScaling::ShowAll() {
@@ -231,7 +234,8 @@ void ServerScaling::ShowAll() {
   fill(0, x.viewY, x.viewX, shownH);
   fill(x.viewX + shownW, x.viewY, x.windowW - x.viewX - shownW, shownH);
   const SDL_Rect screen{x.viewX, x.viewY, shownW, shownH};
-  Show(&screen, shownW > 0 && shownH > 0 ? 1 : 0);
+  Send(&screen, shownW > 0 && shownH > 0 ? 1 : 0);
+  Sync();
 }
 
 #else  // no X11: the window always draws through its surface
@@ -244,7 +248,8 @@ void ServerScaling::Close(bool) {}
 bool ServerScaling::IsOpen() const { return false; }
 uint32_t* ServerScaling::Pixels() const { return nullptr; }
 bool ServerScaling::SetView(int, int, int, int, int) { return false; }
-void ServerScaling::Show(const SDL_Rect*, int) {}
+void ServerScaling::Send(const SDL_Rect*, int) {}
+void ServerScaling::Sync() {}
 void ServerScaling::ShowAll() {}
 
 #endif

@@ -40,10 +40,12 @@ class ServerScaling {
   // of windowW x windowH. False when the server cannot scale by that much
   // exactly: the window then draws through its surface.
   bool SetView(int x, int y, int scale, int windowW, int windowH);
-  // Scales these rectangles of the window (inside the shown screen, on
-  // whole scaled pixels) from the pixels, and waits until the server has.
-  void Show(const SDL_Rect* parts, int count);
-  // The whole window: black around the screen, and the screen.
+  // Asks the server to scale these rectangles of the window (inside the
+  // shown screen, on whole scaled pixels) from the pixels, without waiting.
+  void Send(const SDL_Rect* parts, int count);
+  // Waits until the server has done all it was asked.
+  void Sync();
+  // The whole window, black around the screen and the screen, and waits.
   void ShowAll();
 
   struct X;  // the server's side: what was made there, and the view

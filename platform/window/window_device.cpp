@@ -161,6 +161,17 @@ void WindowDevice::AllPending() {
 
 void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (window_ == nullptr || change.top > change.bottom) return;
+  Note(fb, change);
+  if (serverScales_ && !layoutNeeded_ && !updateAll_ && !DisplayGone()) {
+    // Sent at once, without waiting: the server draws this part while the
+    // program goes on, and the next update waits until it has.
+    DrawPending();
+    scaling_.Send(parts_.data(), static_cast<int>(parts_.size()));
+    unsynced_ = true;
+  }
+}
+
+void WindowDevice::Note(const Framebuffer& fb, const ScreenChange& change) {
   ConvertChange(fb, change, lut_, shown_);
   for (int y = change.top; y <= change.bottom; ++y) {
     const Span& changed = fb.changed[static_cast<size_t>(y)];
@@ -286,7 +297,8 @@ void WindowDevice::ShowScreen() {
     DrawPending();
     if (!updateAll_ && !parts_.empty()) {
       if (serverScales_) {
-        scaling_.Show(parts_.data(), static_cast<int>(parts_.size()));
+        scaling_.Send(parts_.data(), static_cast<int>(parts_.size()));
+        unsynced_ = true;
       } else {
         SDL_UpdateWindowSurfaceRects(window_, parts_.data(), static_cast<int>(parts_.size()));
       }
@@ -299,7 +311,11 @@ void WindowDevice::ShowScreen() {
       SDL_UpdateWindowSurface(window_);
     }
     updateAll_ = false;
+  } else if (unsynced_) {
+    // Shown when the server has drawn it, as the surface's update is.
+    scaling_.Sync();
   }
+  unsynced_ = false;
 }
 
 void WindowDevice::HandleEvent(const SDL_Event& event) {

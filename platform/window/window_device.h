@@ -31,6 +31,8 @@ class WindowDevice : public ScreenDevice {
   void SetTitle(const std::string& title) override;
   // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
+  // Where the X server scales, the change is sent to it at once, and the
+  // next wait waits until it is drawn.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
@@ -56,6 +58,8 @@ class WindowDevice : public ScreenDevice {
   // hung up or the display went away: the program ends at this wait. The
   // display's loss is told on standard error, once.
   bool Ending();
+  // Converts the change and adds it to what is pending.
+  void Note(const Framebuffer& fb, const ScreenChange& change);
   // Every row and column of the screen is pending.
   void AllPending();
   // Scales the pending part of pixels_ onto the window's surface, and
@@ -70,6 +74,7 @@ class WindowDevice : public ScreenDevice {
   // scale shown now); otherwise the program does, into the window's surface.
   ServerScaling scaling_;
   bool serverScales_ = false;
+  bool unsynced_ = false;  // parts were sent to the server that the next update waits for
   SDL_Surface* surface_ = nullptr;  // the window's, valid until it is resized; null while the server scales
   int width_ = 0;
   int height_ = 0;

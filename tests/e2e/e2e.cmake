@@ -4,7 +4,8 @@
 # A window case is one line:
 #   pixed_e2e_window_case(NAME PROGRAM MODE "KEYS" [END])
 # PROGRAM: pixed, pixed-file (pixed MODE pictures/START.PIX, a small picture
-# the case writes), or probe (shows every colour and draws the code of each
+# the case writes), pixed-full (the same with a 30 x 30 picture, every cell
+# painted: window cases only), or probe (shows every colour and draws the code of each
 # character read). KEYS: what is typed, in the headless device's key-script
 # syntax (see ParseKeyScript; "" for nothing), and also {KP_Add},
 # {KP_Subtract}, {KP_Up} and {KP_Down}, keypad keys that the window is typed
@@ -197,6 +198,9 @@ pixed_e2e_window_case(term_keeps_unsaved pixed ega "{Down}{Down}{Down}{Enter}+{F
 pixed_e2e_window_case(hup_keeps_unsaved pixed v1 "{Down}{Down}{Down}{Enter}+ {Ctrl+Shift+Z}{Esc}" signal:HUP)
 pixed_e2e_window_case(display_keeps_unsaved pixed v2 "{Down}{Down}{Down}{Enter}+ {PgDn} {Esc}" display)
 pixed_e2e_window_case(undone_keeps_nothing pixed ega "{Down}{Down}{Down}{Enter}+ {Ctrl+Z}{Ctrl+Y}{Ctrl+Z}" close)
+# A step of all 900 cells undone and redone: it goes to the screen a part at
+# a time, drawn by the X server while the next part is painted.
+pixed_e2e_add_window_test(undo_full_clear pixed-full v2 "{Down}{Down}{Enter}{Ctrl+Z}{Ctrl+Y}{Ctrl+Z}")
 
 # The pointer (pointer events in the key list, at screen pixels): clicks on
 # cells from the main menu and in the editor, a drag that leaves the picture

@@ -2,12 +2,12 @@
 # One end-to-end case in a real window under Xvfb:
 #   window_case.sh BIN_DIR OUT_DIR NAME PROGRAM MODE XDOTOOL_KEYS KEY_SCRIPT [END]
 # PROGRAM is "pixed", "pixed-file" (pixed MODE pictures/START.PIX, a small
-# picture written for the case) or "probe" (the window probe: the palette
+# picture written for the case), "pixed-full" (the same with a 30 x 30
+# picture, every cell painted) or "probe" (the window probe: the palette
 # and the code of every character read). Starts PROGRAM MODE on a private Xvfb, checks
 # that its window is 640 x H times the scale, types XDOTOOL_KEYS (xdotool
-# key names, blank-separated; may be empty), and compares the window, scaled
-# back down, pixel for pixel with the headless device's screen after
-# KEY_SCRIPT. XDOTOOL_KEYS may hold pointer words too (see pointer() below),
+# key names, blank-separated; may be empty), and compares every pixel of
+# the window with the headless device's screen after KEY_SCRIPT, scaled up. XDOTOOL_KEYS may hold pointer words too (see pointer() below),
 # and KEY_SCRIPT their pointer events ({press X,Y}, ParseKeyScript).
 # END "break" then types Ctrl+C and expects exit code 130;
 # END "close" closes the window (as a window manager's close button does)
@@ -36,12 +36,12 @@ scale=$(expected_scale "$height")
 picture=()
 case "$program" in
   pixed) run=("$bin/pixed" "$mode") shot=("$bin/pixed_headless_shot" "$mode") ;;
-  pixed-file)
+  pixed-file|pixed-full)
     # Started with a picture in a folder of its own, on both sides.
     picture=(pictures/START.PIX)
     run=("$bin/pixed" "$mode" "${picture[@]}") shot=("$bin/pixed_headless_shot" "$mode") ;;
   probe) run=("$bin/pixed_e2e_probe" "$mode") shot=("$bin/pixed_headless_shot" --probe "$mode") ;;
-  *) fail "PROGRAM must be pixed, pixed-file or probe, not '$program'" ;;
+  *) fail "PROGRAM must be pixed, pixed-file, pixed-full or probe, not '$program'" ;;
 esac
 
 # What the program must show and do after these keys: the headless run's
@@ -50,10 +50,17 @@ esac
 # long pause (a second or more) that comes just before it.
 mkdir -p "$E2E_TMP/headless" "$E2E_TMP/work" "$out"
 if [ ${#picture[@]} -gt 0 ]; then
-  # A 4 x 3 picture with colours of both palettes, and CR LF line ends.
+  # A 4 x 3 picture with colours of both palettes, and CR LF line ends (or
+  # the full one).
   for side in work headless; do
     mkdir -p "$E2E_TMP/$side/pictures"
-    printf '%s\r\n' 4 3 1 2 3 4 14 0 15 200 9 10 11 12 >"$E2E_TMP/$side/${picture[0]}"
+    if [ "$program" = pixed-full ]; then
+      # 30 x 30, every cell painted (colours 1 to 15 in turn).
+      { echo 30; echo 30; for i in $(seq 0 899); do echo $((i % 15 + 1)); done; } | sed 's/$/\r/' \
+        >"$E2E_TMP/$side/${picture[0]}"
+    else
+      printf '%s\r\n' 4 3 1 2 3 4 14 0 15 200 9 10 11 12 >"$E2E_TMP/$side/${picture[0]}"
+    fi
   done
 fi
 headless="$E2E_TMP/headless.trace"
