@@ -81,7 +81,7 @@ void Apply(const HistoryStep& step, bool forward) {
     // A large step goes to the screen a part at a time: a display that
     // draws on its own (the window's X server) shows one part while the
     // next is painted.
-    if (++painted % kCellsAPresent == 0) PresentScreen();
+    if (++painted % kCellsAPresent == 0) PresentScreenSoon();
   }
   const auto& origin = forward ? step.afterOrigin : step.beforeOrigin;
   if (origin) RestoreOrigin(origin);

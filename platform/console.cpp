@@ -94,6 +94,12 @@ void PresentScreen() {
   ForgetChanges();
 }
 
+void PresentScreenSoon() {
+  if (!screen.open) return;
+  PresentScreen();
+  CurrentScreen().BeginShowing();
+}
+
 void SetCommandLine(int argc, const char* const* argv) {
   firstArgumentAsGiven = argc > 1 && argv[1] != nullptr ? std::string(argv[1]) : std::string();
   firstArgument = FirstWord(firstArgumentAsGiven.c_str());

@@ -15,6 +15,9 @@ void SetScreenTitle(const std::string& title);
 // Hands the rows drawn since the last present to the device: everything
 // drawn so far goes on the screen. Key waits and pauses do it first.
 void PresentScreen();
+// The same in the middle of a long drawing, and a device that can show it
+// without the program waiting starts on it now (ScreenDevice::BeginShowing).
+void PresentScreenSoon();
 // One character per call; an extended key gives 0, then its scan code on
 // the next call, which does not wait.
 char ReadKeyChar();

@@ -40,6 +40,10 @@ class ScreenDevice {
   // waits (a key wait or a pause), but by then it must be on the screen; it
   // keeps nothing of fb. The caller clears the change afterwards.
   virtual void Present(const Framebuffer& fb, const ScreenChange& change) = 0;
+  // Starts putting what was presented on the screen, where that does not
+  // make the program wait; the next wait still makes sure all of it is
+  // shown. A device that shows only at its waits ignores it.
+  virtual void BeginShowing() {}
   // Waits for the next key press on the screen and appends its characters
   // (one, or 0 and a scan code) to keys. Returns false on a break request
   // (Ctrl+Break, Ctrl+C, the window closed). Pointer events that came

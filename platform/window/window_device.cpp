@@ -161,17 +161,7 @@ void WindowDevice::AllPending() {
 
 void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (window_ == nullptr || change.top > change.bottom) return;
-  Note(fb, change);
-  if (serverScales_ && !layoutNeeded_ && !updateAll_ && !DisplayGone()) {
-    // Sent at once, without waiting: the server draws this part while the
-    // program goes on, and the next update waits until it has.
-    DrawPending();
-    scaling_.Send(parts_.data(), static_cast<int>(parts_.size()));
-    unsynced_ = true;
-  }
-}
 
-void WindowDevice::Note(const Framebuffer& fb, const ScreenChange& change) {
   ConvertChange(fb, change, lut_, shown_);
   for (int y = change.top; y <= change.bottom; ++y) {
     const Span& changed = fb.changed[static_cast<size_t>(y)];
@@ -191,6 +181,15 @@ void WindowDevice::Note(const Framebuffer& fb, const ScreenChange& change) {
     pendingTop_ = std::min(pendingTop_, change.top);
     pendingBottom_ = std::max(pendingBottom_, change.bottom);
   }
+}
+
+void WindowDevice::BeginShowing() {
+  if (!serverScales_ || layoutNeeded_ || updateAll_ || pendingTop_ > pendingBottom_ || DisplayGone()) return;
+  // Sent without waiting: the server draws this part while the program
+  // goes on, and the next update waits until it has.
+  DrawPending();
+  scaling_.Send(parts_.data(), static_cast<int>(parts_.size()));
+  unsynced_ = true;
 }
 
 namespace {

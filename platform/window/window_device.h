@@ -31,9 +31,9 @@ class WindowDevice : public ScreenDevice {
   void SetTitle(const std::string& title) override;
   // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
-  // Where the X server scales, the change is sent to it at once, and the
-  // next wait waits until it is drawn.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
+  // Where the X server scales, sends it what is pending, without waiting.
+  void BeginShowing() override;
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
   // Closing the window during a pause ends the program like a break.
@@ -58,8 +58,6 @@ class WindowDevice : public ScreenDevice {
   // hung up or the display went away: the program ends at this wait. The
   // display's loss is told on standard error, once.
   bool Ending();
-  // Converts the change and adds it to what is pending.
-  void Note(const Framebuffer& fb, const ScreenChange& change);
   // Every row and column of the screen is pending.
   void AllPending();
   // Scales the pending part of pixels_ onto the window's surface, and
