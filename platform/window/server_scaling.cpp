@@ -95,7 +95,9 @@ void Free(ServerScaling::X& x, bool displayGone) {
 }  // namespace
 
 ServerScaling::ServerScaling() = default;
-ServerScaling::~ServerScaling() = default;
+// The window device closes it while the display is there; what is left
+// then is only the program's side.
+ServerScaling::~ServerScaling() { Close(true); }
 
 bool ServerScaling::IsOpen() const { return x_ != nullptr; }
 
