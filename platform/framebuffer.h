@@ -38,22 +38,22 @@ extern Framebuffer screen;
 // program when the window never opened.
 void RequireGraphics();
 
+// Widens first..last (empty when first > last) to take in from..to.
+inline void WidenRange(int& first, int& last, int from, int to) {
+  if (first > last) {
+    first = from;
+    last = to;
+    return;
+  }
+  if (from < first) first = from;
+  if (to > last) last = to;
+}
+
 // Columns left..right of row y changed (all on the screen).
 inline void MarkDirty(int y, int left, int right) {
   Span& span = screen.changed[static_cast<size_t>(y)];
-  if (span.left > span.right) {
-    span = Span{left, right};
-  } else {
-    if (left < span.left) span.left = left;
-    if (right > span.right) span.right = right;
-  }
-  if (screen.dirtyTop > screen.dirtyBottom) {
-    screen.dirtyTop = y;
-    screen.dirtyBottom = y;
-    return;
-  }
-  if (y < screen.dirtyTop) screen.dirtyTop = y;
-  if (y > screen.dirtyBottom) screen.dirtyBottom = y;
+  WidenRange(span.left, span.right, left, right);
+  WidenRange(screen.dirtyTop, screen.dirtyBottom, y, y);
 }
 
 // Every pixel changed.

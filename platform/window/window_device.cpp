@@ -161,26 +161,14 @@ void WindowDevice::AllPending() {
 
 void WindowDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (window_ == nullptr || change.top > change.bottom) return;
-
   ConvertChange(fb, change, lut_, shown_);
   for (int y = change.top; y <= change.bottom; ++y) {
     const Span& changed = fb.changed[static_cast<size_t>(y)];
     if (changed.left > changed.right) continue;
     Span& span = pending_[static_cast<size_t>(y)];
-    if (span.left > span.right) {
-      span = changed;
-    } else {
-      span.left = std::min(span.left, changed.left);
-      span.right = std::max(span.right, changed.right);
-    }
+    WidenRange(span.left, span.right, changed.left, changed.right);
   }
-  if (pendingTop_ > pendingBottom_) {
-    pendingTop_ = change.top;
-    pendingBottom_ = change.bottom;
-  } else {
-    pendingTop_ = std::min(pendingTop_, change.top);
-    pendingBottom_ = std::max(pendingBottom_, change.bottom);
-  }
+  WidenRange(pendingTop_, pendingBottom_, change.top, change.bottom);
 }
 
 void WindowDevice::BeginShowing() {
@@ -234,7 +222,7 @@ void WindowDevice::DrawPending() {
   const bool native = copy && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                                surface_->format->format == SDL_PIXELFORMAT_RGB888);
   const int bytes = copy ? surface_->format->BytesPerPixel : 0;
-  row_.resize(static_cast<size_t>(width_) * s);
+  if (copy) row_.resize(static_cast<size_t>(width_) * s);
   if (copy && SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = copy ? static_cast<uint8_t*>(surface_->pixels) : nullptr;
   for (int y = pendingTop_; y <= pendingBottom_; ++y) {

@@ -60,8 +60,9 @@ class WindowDevice : public ScreenDevice {
   bool Ending();
   // Every row and column of the screen is pending.
   void AllPending();
-  // Scales the pending part of pixels_ onto the window's surface, and
-  // notes the rectangles of the surface it changed in parts_.
+  // Notes in parts_ the rectangles of the window that the pending part
+  // covers, and, unless the server scales, scales that part onto the
+  // window's surface.
   void DrawPending();
 
   bool sdlStarted_ = false;
