@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "graphics/keys.h"
 
 inline std::vector<std::string> GridScript() {
   std::mt19937 rng(7);

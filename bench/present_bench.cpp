@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/pixels.h"
-#include "platform/terminal/text_console.h"
-#include "platform/window/window_device.h"
+#include "backends/terminal/text_console.h"
+#include "backends/window/window_device.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "kit/pixels.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 # tables are derived from that data and never committed.
 #
 # The generator runs during the build, so it is a host tool: a project of
-# its own (platform/fontgen) configured and built in host/fontgen with the
+# its own (graphics/fontgen) configured and built in host/fontgen with the
 # compiler of the machine doing the build, the same one as the program's
 # unless the build is cross-compiled (then PIXED_HOST_CXX_COMPILER, found
 # on the PATH by default).
@@ -37,7 +37,7 @@ endif()
 set(PIXED_FONTGEN_DIR ${CMAKE_BINARY_DIR}/host/fontgen)
 set(PIXED_FONTGEN ${PIXED_FONTGEN_DIR}/pixed_fontgen${CMAKE_HOST_EXECUTABLE_SUFFIX})
 ExternalProject_Add(pixed_fontgen
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/platform/fontgen
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/graphics/fontgen
   BINARY_DIR ${PIXED_FONTGEN_DIR}
   PREFIX ${CMAKE_BINARY_DIR}/host/fontgen-steps
   CMAKE_ARGS -DCMAKE_CXX_COMPILER=${PIXED_HOST_CXX_COMPILER}

@@ -1,14 +1,14 @@
 # pixconv, the PNG converter beside the editor: its code in a library over
-# the PIX file library and the palettes (not the editor), so the tests link
-# it in-process; and the tool that makes the README's screenshot.
+# the converter that the page shares, the PIX file library and the palettes
+# (not the editor), so the tests link it in-process; and the tool that makes
+# the README's screenshot.
 find_package(PNG REQUIRED)
 
 pixed_library(pixconv_lib
   SOURCES
-    pixconv/convert.cpp
     pixconv/pixconv.cpp
     pixconv/png_codec.cpp
-  LINKS pixed_pixfile pixed_palette
+  LINKS pixed_convert pixed_pixfile pixed_base
   EXTERNAL PNG::PNG ZLIB::ZLIB)
 
 pixed_executable(pixconv SOURCES pixconv/main.cpp LINKS pixconv_lib)

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "backends/headless/headless_device.h"
+#include "base/palette.h"
+#include "graphics/framebuffer.h"
 #include "pixconv/png_codec.h"
-#include "platform/framebuffer.h"
-#include "platform/headless/headless_device.h"
-#include "platform/palette.h"
+#include "program/startup.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <new>
 #include <set>
 
-#include "platform/about.h"
-#include "files/file_errors.h"
-#include "files/file_io.h"
-#include "files/pix_file.h"
-#include "files/pix_format.h"
-#include "files/shown_name.h"
-#include "pixconv/convert.h"
+#include "base/about.h"
+#include "convert/convert.h"
 #include "pixconv/png_codec.h"
+#include "pixfile/file_errors.h"
+#include "pixfile/file_io.h"
+#include "pixfile/pix_file.h"
+#include "pixfile/pix_format.h"
+#include "pixfile/shown_name.h"
 
 namespace {
 

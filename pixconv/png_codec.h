@@ -6,22 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
-
-struct PngImage {
-  int width = 0;
-  int height = 0;
-  // Every pixel's colour, row by row, as the file gives it (not laid over
-  // anything), and its opacity: 0 fully transparent, 255 opaque.
-  std::vector<Rgb> pixels;
-  std::vector<uint8_t> alpha;
-  // A palette PNG also keeps its palette, the opacity of each entry, and
-  // each pixel's index into it.
-  bool indexed = false;
-  std::vector<Rgb> palette;
-  std::vector<uint8_t> paletteAlpha;
-  std::vector<uint8_t> indices;
-};
+#include "base/palette.h"
+#include "convert/png_image.h"
 
 // Reads only the signature and the header: the size of the picture. False,
 // with a message, when bytes are not a PNG or the header is damaged.

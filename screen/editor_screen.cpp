@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "core/editor_state.h"
-#include "platform/drawing.h"
+#include "graphics/drawing.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 
 namespace {

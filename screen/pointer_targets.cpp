@@ -1,6 +1,6 @@
 #include "screen/pointer_targets.h"
 
-#include "core/editor_state.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 
 namespace {

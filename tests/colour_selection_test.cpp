@@ -2,10 +2,10 @@
 // wrap to the far end of the range and the swatch after every change.
 #include <gtest/gtest.h>
 
-#include "core/editor_state.h"
-#include "core/main_menu.h"
-#include "editing/grid_editor.h"
+#include "commands/grid_editor.h"
+#include "program/main_menu.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/main_menu.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
-#include "platform/framebuffer.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/main_menu.h"
 #include "tests/harness.h"
 
 namespace {

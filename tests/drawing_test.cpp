@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
 #include "tests/harness.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 

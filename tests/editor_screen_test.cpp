@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/editor_state.h"
-#include "core/main_menu.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/main_menu.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/editor_state.h"
+#include "screen/editor_state.h"
 
 TEST(EditorState, StartValues) {
   editor.cursorCol = 5;

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/editor_state.h"
-#include "files/file_panel.h"
-#include "platform/framebuffer.h"
+#include "commands/file_panel.h"
+#include "graphics/framebuffer.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 

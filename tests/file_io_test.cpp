@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_errors.h"
-#include "files/file_io.h"
+#include "pixfile/file_errors.h"
+#include "pixfile/file_io.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"
 

@@ -2,11 +2,11 @@
 // animations, the name entry, and what it leaves on the screen.
 #include <gtest/gtest.h>
 
-#include "core/editor_state.h"
-#include "files/file_panel.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/text.h"
+#include "commands/file_panel.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "graphics/text.h"
+#include "screen/editor_state.h"
 #include "tests/harness.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/editor_state.h"
+#include "screen/editor_state.h"
 #include "tests/harness.h"
 
 namespace {

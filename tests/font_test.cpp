@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/text.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "graphics/text.h"
 #include "tests/harness.h"
 
 namespace {

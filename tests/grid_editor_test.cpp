@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "core/editor_state.h"
-#include "editing/grid_editor.h"
+#include "commands/grid_editor.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 

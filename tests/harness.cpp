@@ -6,13 +6,13 @@
 #include <random>
 #include <unistd.h>
 
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/palette.h"
+#include "base/palette.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/startup.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 
 namespace fs = std::filesystem;
 

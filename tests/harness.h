@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_device.h"
+#include "backends/headless/headless_device.h"
 
 // A fresh directory under the system's temporary directory, removed again.
 class TempDir {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "editing/history.h"
+#include "commands/history.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"

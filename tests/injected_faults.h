@@ -13,7 +13,7 @@
 #include <map>
 #include <ostream>
 
-#include "files/system_calls.h"
+#include "pixfile/system_calls.h"
 
 // Kinds of calls. Open is an open without O_CREAT, Create one with it.
 enum class Call {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_wait.h"
+#include "graphics/key_wait.h"
 #include "tests/harness.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/editor_state.h"
-#include "editing/grid_editor.h"
-#include "platform/drawing.h"
+#include "commands/grid_editor.h"
+#include "graphics/drawing.h"
+#include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 

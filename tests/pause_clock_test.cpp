@@ -2,7 +2,7 @@
 // on from the last deadline, and a key wait or a long stall starts afresh.
 #include <gtest/gtest.h>
 
-#include "platform/pause_clock.h"
+#include "kit/pause_clock.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <string>
 
-#include "files/file_errors.h"
-#include "files/pix_format.h"
+#include "pixfile/file_errors.h"
+#include "pixfile/pix_format.h"
 
 namespace {
 

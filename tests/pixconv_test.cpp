@@ -16,14 +16,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/editor_state.h"
-#include "files/file_errors.h"
-#include "files/file_io.h"
-#include "files/pix_format.h"
-#include "pixconv/convert.h"
+#include "base/palette.h"
+#include "convert/convert.h"
 #include "pixconv/pixconv.h"
 #include "pixconv/png_codec.h"
-#include "platform/palette.h"
+#include "pixfile/file_errors.h"
+#include "pixfile/file_io.h"
+#include "pixfile/pix_format.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"

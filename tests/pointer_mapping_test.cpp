@@ -2,8 +2,8 @@
 // wheel's notches, and what the devices keep of the pointer between waits.
 #include <gtest/gtest.h>
 
-#include "platform/input_queue.h"
-#include "platform/pointer.h"
+#include "graphics/pointer.h"
+#include "kit/input_queue.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "editing/pointer_actions.h"
+#include "commands/pointer_actions.h"
+#include "screen/editor_state.h"
 #include "screen/pointer_targets.h"
 #include "tests/harness.h"
 

@@ -2,11 +2,11 @@
 // prompts, the clamp, and the redraw that follows a stored side.
 #include <gtest/gtest.h>
 
-#include "core/editor_state.h"
-#include "editing/size_dialog.h"
-#include "platform/console.h"
-#include "platform/framebuffer.h"
+#include "commands/size_dialog.h"
+#include "graphics/console.h"
+#include "graphics/framebuffer.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 

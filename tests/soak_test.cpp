@@ -22,16 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "editing/history.h"
-#include "files/pix_file.h"
-#include "files/pix_format.h"
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/headless/headless_device.h"
-#include "platform/keys.h"
+#include "backends/headless/headless_device.h"
+#include "commands/history.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "graphics/keys.h"
+#include "pixfile/pix_file.h"
+#include "pixfile/pix_format.h"
+#include "program/startup.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/editor_state.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
+#include "screen/editor_state.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;

@@ -2,11 +2,11 @@
 // sprite, and the words that name no mode.
 #include <gtest/gtest.h>
 
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
-#include "platform/framebuffer.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/startup.h"
+#include "screen/editor_state.h"
 #include "tests/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/state_folder.h"
+#include "pixfile/state_folder.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;

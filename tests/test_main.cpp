@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/framebuffer.h"
+#include "graphics/framebuffer.h"
 #include "tests/harness.h"
 
 namespace {

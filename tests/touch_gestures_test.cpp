@@ -2,7 +2,7 @@
 // drag, and two fingers, on both sides of 500 ms and of 10 CSS pixels.
 #include <gtest/gtest.h>
 
-#include "platform/touch_gestures.h"
+#include "kit/touch_gestures.h"
 
 void PrintTo(const TouchEvent& e, std::ostream* os) {
   *os << static_cast<int>(e.action) << "@" << e.x << "," << e.y;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "files/file_panel.h"
-#include "files/name_lookup.h"
-#include "files/shown_name.h"
+#include "commands/file_panel.h"
+#include "pixfile/name_lookup.h"
+#include "pixfile/shown_name.h"
+#include "screen/editor_state.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "files/pix_file.h"
-#include "files/pix_format.h"
-#include "files/unsaved_keep.h"
-#include "platform/console.h"
+#include "commands/unsaved_keep.h"
+#include "graphics/console.h"
+#include "pixfile/pix_file.h"
+#include "pixfile/pix_format.h"
+#include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"

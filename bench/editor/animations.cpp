@@ -24,18 +24,18 @@
 #include <thread>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "editing/size_dialog.h"
-#include "files/file_panel.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
-#include "platform/headless/headless_device.h"
-#include "platform/keys.h"
-#include "platform/pause_clock.h"
-#include "platform/terminal/text_console.h"
-#include "platform/window/window_device.h"
+#include "backends/headless/headless_device.h"
+#include "backends/terminal/text_console.h"
+#include "backends/window/window_device.h"
+#include "commands/file_panel.h"
+#include "commands/size_dialog.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/keys.h"
+#include "kit/pause_clock.h"
+#include "program/startup.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 
 namespace {
 

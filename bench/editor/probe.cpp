@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
-#include "platform/console.h"
-#include "platform/terminal/text_console.h"
-#include "platform/window/window_device.h"
+#include "backends/terminal/text_console.h"
+#include "backends/window/window_device.h"
+#include "graphics/console.h"
+#include "program/startup.h"
 
 namespace {
 

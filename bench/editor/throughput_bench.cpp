@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_device.h"
 #include "bench/grid_script.h"
-#include "core/editor_state.h"
-#include "core/main_menu.h"
-#include "core/startup.h"
-#include "editing/grid_editor.h"
-#include "editing/history.h"
-#include "editing/picture_cells.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
-#include "platform/headless/headless_device.h"
-#include "platform/keys.h"
+#include "commands/grid_editor.h"
+#include "commands/history.h"
+#include "commands/picture_cells.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/keys.h"
+#include "program/main_menu.h"
+#include "program/startup.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The editor's own work compiled to WebAssembly, without the page: grid-editor
 // keys per second over a mixed script and full redraws per second, on the
-// headless device, under node. Built from platform/web/web.cmake (target
+// headless device, under node. Built from backends/web/web.cmake (target
 // pixed_wasm_throughput) with and without exception catching, to weigh
 // what catching costs in speed:
 //
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_device.h"
 #include "bench/grid_script.h"
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "editing/grid_editor.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
-#include "platform/framebuffer.h"
-#include "platform/headless/headless_device.h"
+#include "commands/grid_editor.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/startup.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
-#include "files/unsaved_keep.h"
-#include "platform/framebuffer.h"
-#include "platform/headless/headless_device.h"
-#include "platform/palette.h"
-#include "platform/storage.h"
+#include "backends/headless/headless_device.h"
+#include "base/palette.h"
+#include "commands/unsaved_keep.h"
+#include "graphics/framebuffer.h"
+#include "graphics/storage.h"
+#include "program/startup.h"
 #include "tests/e2e/probe_entry.h"
 
 int main(int argc, char** argv) {

@@ -183,7 +183,7 @@ check_saved_files() {
   esac
 }
 
-# The program's progress trace (platform/console.h): a program started with
+# The program's progress trace (graphics/console.h): a program started with
 #   PIXED_TRACE_FD=3 PROGRAM ... 3>FILE
 # writes "key-wait N" before it waits for a key press (N read so far) and
 # "pause K MS" before each pause (the K-th since the last key wait). The

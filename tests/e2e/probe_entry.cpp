@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/startup.h"
-#include "platform/console.h"
-#include "platform/drawing.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "program/startup.h"
 
 namespace {
 

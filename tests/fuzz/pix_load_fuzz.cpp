@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "core/editor_state.h"
-#include "core/startup.h"
-#include "files/load_save.h"
-#include "platform/console.h"
-#include "platform/framebuffer.h"
-#include "platform/drawing.h"
-#include "platform/headless/headless_device.h"
+#include "backends/headless/headless_device.h"
+#include "commands/load_save.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
+#include "program/startup.h"
 #include "screen/editor_screen.h"
+#include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/fuzz/fuzz_work_dir.h"
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "files/pix_file.h"
-#include "files/pix_format.h"
 #include "pixconv/pixconv.h"
+#include "pixfile/pix_file.h"
+#include "pixfile/pix_format.h"
 #include "tests/fuzz/fuzz_work_dir.h"
 
 namespace fs = std::filesystem;

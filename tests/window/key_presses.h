@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap.h"
+#include "kit/keymap.h"
 
 inline std::string Show(const std::vector<KeyPress>& presses) {
   std::string out;

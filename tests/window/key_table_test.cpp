@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "platform/keys.h"
-#include "platform/web/web_keys.h"
-#include "platform/window/sdl_keys.h"
+#include "backends/web/web_keys.h"
+#include "backends/window/sdl_keys.h"
+#include "graphics/keys.h"
 #include "tests/window/key_presses.h"
 
 namespace {

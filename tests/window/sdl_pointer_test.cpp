@@ -2,7 +2,7 @@
 // through where the window shows the screen.
 #include <gtest/gtest.h>
 
-#include "platform/window/sdl_pointer.h"
+#include "backends/window/sdl_pointer.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/terminal/text_console.h"
+#include "backends/terminal/text_console.h"
+#include "graphics/keys.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/text_console.h"
+#include "backends/terminal/text_console.h"
 
 namespace {
 

@@ -1,0 +1,179 @@
+#include "backends/headless/headless_device.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "graphics/keys.h"
+
+namespace {
+
+struct PointerName {
+  const char* name;
+  PointerAction action;
+};
+
+constexpr PointerName kPointerNames[] = {
+    {"press", PointerAction::LeftPress},   {"drag", PointerAction::LeftDrag},
+    {"release", PointerAction::LeftRelease}, {"right", PointerAction::RightPress},
+    {"wheelup", PointerAction::WheelUp},   {"wheeldown", PointerAction::WheelDown},
+};
+
+// "press 45,25" and the like, with " paused" after it for one that comes
+// in a pause.
+std::optional<ScriptEntry> PointerNamed(std::string text) {
+  const std::string paused = " paused";
+  const bool inPause = text.size() > paused.size() &&
+                       text.compare(text.size() - paused.size(), paused.size(), paused) == 0;
+  if (inPause) text.resize(text.size() - paused.size());
+  for (const PointerName& named : kPointerNames) {
+    const std::string name = named.name;
+    if (text.compare(0, name.size() + 1, name + " ") != 0) continue;
+    int x = 0, y = 0, used = 0;
+    const std::string rest = text.substr(name.size() + 1);
+    if (std::sscanf(rest.c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
+        static_cast<size_t>(used) == rest.size())
+      return ScriptEntry{"", PointerEvent{named.action, x, y}, inPause};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
+  std::vector<ScriptEntry> entries;
+  for (size_t i = 0; i < script.size(); ++i) {
+    if (script[i] == '{') {
+      const size_t close = script.find('}', i + 1);
+      if (close != std::string::npos) {
+        const std::string inside = script.substr(i + 1, close - i - 1);
+        if (auto key = NamedKey(inside)) {
+          entries.push_back(ScriptEntry{*key, std::nullopt});
+          i = close;
+          continue;
+        }
+        if (auto pointer = PointerNamed(inside)) {
+          entries.push_back(*pointer);
+          i = close;
+          continue;
+        }
+      }
+    }
+    entries.push_back(ScriptEntry{std::string(1, script[i]), std::nullopt});
+  }
+  return entries;
+}
+
+HeadlessDevice::HeadlessDevice() = default;
+
+void HeadlessDevice::AddKeys(const std::string& keys) {
+  for (ScriptEntry& entry : ParseKeyScript(keys)) script.push_back(std::move(entry));
+}
+
+void HeadlessDevice::AddPointer(const PointerEvent& event) {
+  script.push_back(ScriptEntry{"", event});
+}
+
+bool HeadlessDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
+  if (failOpen) {
+    reason = failReason;
+    return false;
+  }
+  screenOpen = true;
+  openedWidth = width;
+  openedHeight = height;
+  openedPalette256 = palette256;
+  // A window opens black.
+  presented_.assign(static_cast<size_t>(width) * height, 0);
+  return true;
+}
+
+void HeadlessDevice::CloseScreen() { screenOpen = false; }
+
+void HeadlessDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
+  ++presents;
+  const size_t width = static_cast<size_t>(fb.width);
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const Span& span = fb.changed[static_cast<size_t>(y)];
+    if (span.left > span.right) continue;
+    const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(span.left);
+    const size_t count = static_cast<size_t>(span.right - span.left + 1);
+    std::copy_n(fb.pixels.begin() + static_cast<std::ptrdiff_t>(first), count,
+                presented_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+  if (onPresent) onPresent(fb);
+}
+
+std::string HeadlessDevice::UnpresentedChange(const Framebuffer& fb) const {
+  if (!fb.open || fb.width != openedWidth || fb.height != openedHeight) return "";
+  const auto [shown, given] = std::mismatch(fb.pixels.begin(), fb.pixels.end(), presented_.begin());
+  if (shown == fb.pixels.end()) return "";
+  const auto at = static_cast<size_t>(shown - fb.pixels.begin());
+  const auto x = at % static_cast<size_t>(fb.width);
+  const auto y = at / static_cast<size_t>(fb.width);
+  return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+         std::to_string(*shown) + " on the screen but " + std::to_string(*given) +
+         " was presented";
+}
+
+void HeadlessDevice::DropPointers(bool pausing) {
+  while (nextKey < script.size() && script[nextKey].pointer && script[nextKey].inPause == pausing) {
+    ++nextKey;
+    ++pointersDropped;
+  }
+}
+
+bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* pointer) {
+  if (pointer == nullptr) DropPointers(false);
+  if (nextKey < script.size() && script[nextKey].inPause)
+    throw std::logic_error("pointer event " + std::to_string(nextKey + 1) +
+                           " was to come in a pause, but the program waited for input first");
+  if (onWait) onWait();
+  if (nextKey >= script.size()) {
+    if (breakWhenExhausted) return false;
+    throw ScriptExhausted{};
+  }
+  const ScriptEntry& entry = script[nextKey++];
+  if (entry.pointer) {
+    *pointer = entry.pointer;
+  } else {
+    keys += entry.keys;
+  }
+  ++keysRead;
+  if (onKey) onKey();
+  return true;
+}
+
+// Every wait on the screen checks that the window would show all that was
+// drawn.
+void HeadlessDevice::CheckPresented() const {
+  const std::string change = UnpresentedChange(screen);
+  if (!change.empty()) throw UnpresentedPixel("waiting for key " + std::to_string(keysRead + 1) + ": " + change);
+}
+
+bool HeadlessDevice::WaitScreenKey(std::string& keys) {
+  CheckPresented();
+  return NextKey(keys, nullptr);
+}
+
+// A pointer event next in the script is taken; a key goes through the key
+// wait, which a test's device may replace.
+bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
+  if (nextKey >= script.size() || !script[nextKey].pointer) return WaitScreenKey(keys);
+  CheckPresented();
+  return NextKey(keys, &pointer);
+}
+
+bool HeadlessDevice::WaitKey(std::string& keys) { return NextKey(keys, nullptr); }
+
+void HeadlessDevice::Delay(unsigned ms) {
+  DropPointers(true);
+  virtualMs += ms;
+  delays.push_back(ms);
+}
+
+void HeadlessDevice::Write(const std::string& text) {
+  console += text;
+  GridConsole::Write(text);
+}
+
+void HeadlessDevice::ErrorWrite(const std::string& text) { errors += text; }

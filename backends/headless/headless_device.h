@@ -1,0 +1,107 @@
+// The test device: the same framebuffer, keys from a script, a virtual
+// clock, and the 80 x 25 grid console.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "graphics/device.h"
+#include "kit/text_grid.h"
+
+// Thrown when the program waits for a key and the script has none left.
+struct ScriptExhausted {};
+
+// Thrown when the program waits for a key while the screen holds a pixel
+// that was never presented: the window would not show it.
+struct UnpresentedPixel : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+// One entry of a script: a key press's characters, or a pointer event.
+struct ScriptEntry {
+  std::string keys;
+  std::optional<PointerEvent> pointer;
+  bool inPause = false;  // the pointer event comes during the next pause
+};
+
+// Splits a key script into key presses and pointer events. Characters
+// stand for themselves; {Name} is a named key (see NamedKey), so "{Up}" is
+// 0 then 'H'; {ACTION X,Y} is a pointer event at screen pixel (X, Y), with
+// ACTION press, drag, release, right, wheelup or wheeldown (see
+// PointerAction), and {ACTION X,Y paused} one that comes while the program
+// pauses (in an animation). A '{' that opens neither stands for itself.
+std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
+
+
+class HeadlessDevice : public ScreenDevice, public GridConsole {
+ public:
+  HeadlessDevice();
+
+  // Appends key presses and pointer events to the script.
+  void AddKeys(const std::string& script);
+  void AddPointer(const PointerEvent& event);
+
+  // The screen side.
+  bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
+  void CloseScreen() override;
+  void SetTitle(const std::string& text) override { title = text; }
+  void Present(const Framebuffer& fb, const ScreenChange& change) override;
+  // A pointer event next in the script is dropped (counted in
+  // pointersDropped): it came while a key was awaited. One that was to
+  // come in a pause throws std::logic_error: the program paused not.
+  bool WaitScreenKey(std::string& keys) override;
+  bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
+  // Pointer events next in the script that come in a pause are dropped.
+  void Delay(unsigned ms) override;
+  // The console side, over the grid.
+  bool WaitKey(std::string& keys) override;
+  void Write(const std::string& text) override;
+  void ErrorWrite(const std::string& text) override;
+
+  // What a window would show: the spans handed to Present, copied as given.
+  const std::vector<uint8_t>& Presented() const { return presented_; }
+  // The first pixel where the framebuffer differs from what was presented,
+  // as "pixel (x, y) is c on the screen but p was presented", or "".
+  std::string UnpresentedChange(const Framebuffer& fb) const;
+
+  // Settings.
+  bool failOpen = false;  // the screen cannot be opened
+  std::string failReason = "no display";
+  // Called at every present, and after each key press is taken.
+  std::function<void(const Framebuffer&)> onPresent;
+  std::function<void()> onKey;
+  // Called at every wait for a key or the pointer, when the entry at
+  // nextKey is the next to be taken (pointer events that the wait drops
+  // passed over already).
+  std::function<void()> onWait;
+  bool breakWhenExhausted = false;  // end of script acts as a break request
+
+  // What happened.
+  std::vector<ScriptEntry> script;
+  size_t nextKey = 0;
+  int pointersDropped = 0;
+  uint64_t virtualMs = 0;
+  std::vector<unsigned> delays;
+  int presents = 0;
+  int keysRead = 0;
+  bool screenOpen = false;
+  int openedWidth = 0;
+  int openedHeight = 0;
+  bool openedPalette256 = false;
+  std::string console;  // everything written to the console, in order
+  std::string errors;   // everything written to standard error
+  std::string title;    // the window's title, as last set
+
+ private:
+  bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);
+  void DropPointers(bool pausing);
+  // Every wait on the screen checks that the window would show all that
+  // was drawn.
+  void CheckPresented() const;
+
+  std::vector<uint8_t> presented_;  // openedWidth x openedHeight
+};

@@ -1,0 +1,214 @@
+// "Load picture" and "Save picture". The picture lives only on the screen:
+// saving reads every cell back from it, loading paints every cell as its
+// number is read. A file operation that fails shows its message in the
+// raised panel and changes neither the picture nor a file.
+#include "commands/load_save.h"
+
+#include <cctype>
+#include <memory>
+#include <new>
+
+#include "commands/file_panel.h"
+#include "commands/history.h"
+#include "commands/picture_cells.h"
+#include "commands/picture_origin.h"
+#include "graphics/device.h"
+#include "graphics/drawing.h"
+#include "graphics/storage.h"
+#include "pixfile/file_io.h"
+#include "pixfile/name_lookup.h"
+#include "pixfile/pix_file.h"
+#include "pixfile/pix_format.h"
+#include "pixfile/shown_name.h"
+#include "screen/editor_screen.h"
+#include "screen/editor_state.h"
+#include "screen/layout.h"
+
+namespace {
+
+const char* const kBlankName = "        ";
+
+void TellPutBack(const std::string& path) {
+  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) +
+                             " was put back from the backup of an interrupted save\n");
+}
+
+// Opens the file called name as a new pixFile, read as a stream, and checks
+// every value in it, before anything is drawn; then it is read again from
+// the start as it is painted.
+bool OpenPicture(const std::string& name, FileFailure& failure) {
+  try {
+    auto reader = std::make_shared<FileReader>();
+    const bool opened = reader->Open(name, failure);
+    if (reader->putBack()) TellPutBack(name);
+    if (!opened) return false;
+    auto file = std::make_shared<PixFile>();
+    file->more = [reader](std::string& next) { reader->Next(next); };
+    const bool numbers = ReadPixPicture(*file, nullptr);
+    reader->Rewind();
+    if (reader->error() != 0) {
+      failure = FailureFromErrno(reader->error());
+      return false;
+    }
+    if (!numbers) {
+      failure = NoNumberFailure(file->errorLine);
+      return false;
+    }
+    RewindPix(*file);
+    editor.pixFile = std::move(file);
+    return true;
+  } catch (const std::bad_alloc&) {
+    failure = OutOfMemoryFailure();
+    return false;
+  }
+}
+
+// The picture's sizes, then each cell painted with its interior and its
+// preview pixel as its number is read. The counters are 16-bit, as are the
+// screen coordinates they give.
+void PaintPicture() {
+  PixFile& file = *editor.pixFile;
+  editor.pictureWidth = PixSize(ReadPixValue(file));
+  editor.pictureHeight = PixSize(ReadPixValue(file));
+  RedrawEditorScreen();
+  int16_t c = 0;
+  int16_t r = 0;
+  while (!PixAtEnd(file)) {
+    editor.cellColour = PixColour(ReadPixValue(file));
+    PaintCell(c, r, editor.cellColour);
+    c = static_cast<int16_t>(c + 1);
+    if (c == editor.pictureWidth) {
+      c = 0;
+      r = static_cast<int16_t>(r + 1);
+    }
+  }
+}
+
+// The picture's sizes and the colour of every cell as the screen shows it.
+void WritePicture() {
+  PixFile& file = *editor.pixFile;
+  WritePixValue(file, editor.pictureWidth);
+  WritePixValue(file, editor.pictureHeight);
+  for (int16_t r = 0; r < editor.pictureHeight; ++r)
+    for (int16_t c = 0; c < editor.pictureWidth; ++c) {
+      const ScreenPoint sample = CellSamplePoint(c, r);
+      editor.cellColour = static_cast<int16_t>(GetPixel(sample.x, sample.y));
+      WritePixValue(file, editor.cellColour);
+    }
+}
+
+// Creates the file, writes the picture into it and closes it, all while the
+// panel is still raised, so that any failure can be shown in it. A save that
+// does not get to its commit, the program ending included, leaves no
+// temporary file.
+bool StorePicture(const std::string& name, FileFailure& failure) {
+  SafeWrite save;
+  const bool begun = save.Begin(name, SaveMode::Replace, failure);
+  if (save.putBack()) TellPutBack(name);
+  if (!begun) return false;
+  try {
+    editor.pixFile = std::make_shared<PixFile>();
+    WritePicture();
+  } catch (const std::bad_alloc&) {
+    failure = OutOfMemoryFailure();
+    return false;
+  }
+  // Where the files live in memory (the browser page), lasting storage
+  // takes the new content first; one it refuses leaves the run's file as
+  // the storage still holds it.
+  if (const int error = KeepFile(save.target(), editor.pixFile->bytes)) {
+    failure = FailureFromErrno(error);
+    return false;
+  }
+  return save.Commit(editor.pixFile->bytes, failure);
+}
+
+// Where a path's last part starts and ends (one past it), trailing slashes
+// ignored; a path of slashes alone is its own last part.
+struct LastPart {
+  size_t begin = 0;
+  size_t end = 0;
+};
+LastPart FindLastPart(const std::string& path) {
+  const size_t last = path.find_last_not_of('/');
+  if (last == std::string::npos) return {0, path.empty() ? 0 : size_t{1}};
+  const size_t slash = path.rfind('/', last);
+  return {slash == std::string::npos ? 0 : slash + 1, last + 1};
+}
+
+}  // namespace
+
+std::string PictureFolderOf(const std::string& path) {
+  if (!path.empty() && path.find_first_not_of('/') == std::string::npos) return "/";
+  return path.substr(0, FindLastPart(path).begin);
+}
+
+std::string PanelNameOf(const std::string& path) {
+  const LastPart part = FindLastPart(path);
+  std::string name = path.substr(part.begin, part.end - part.begin);
+  if (name.size() > 4) {
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ending == ".PIX") name.resize(name.size() - 4);
+  }
+  if (name.size() > 8) name = name.substr(0, 7) + "~";
+  return name;
+}
+
+void LoadStartPicture(const std::string& path) {
+  editor.pictureFolder = PictureFolderOf(path);
+  FileFailure failure;
+  if (OpenPicture(path, failure)) {
+    PaintPicture();
+    editor.pixFile.reset();
+    // The history begins here: undo goes no further back than this picture.
+    BelongsToFile(path);
+    return;
+  }
+  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) + ": " + FileErrorText(failure) + "\n");
+  RedrawEditorScreen();
+  StartUntitled();
+  editor.nameField = kBlankName;
+  SlidePanelIn(LoadPanel);
+  ShowGivenName(LoadPanel, PanelNameOf(path));
+  ShowFileError(LoadPanel, failure);
+  SlidePanelOut(LoadPanel);
+}
+
+void LoadPicture() {
+  editor.nameField = kBlankName;
+  SlidePanelIn(LoadPanel);
+  std::string name;
+  if (EnterFileName(LoadPanel, name)) {
+    FileFailure failure;
+    std::string path;
+    if (FindNamedFile(editor.pictureFolder, name, path, failure) && OpenPicture(path, failure)) {
+      const PictureCells before = ShownPictureCells();
+      const auto beforeOrigin = CurrentOrigin();
+      PaintPicture();
+      BelongsToFile(path);
+      RecordRedraw(before, beforeOrigin);
+    } else {
+      ShowFileError(LoadPanel, failure);
+    }
+  }
+  SlidePanelOut(LoadPanel);
+  editor.pixFile.reset();
+}
+
+void SavePicture() {
+  editor.nameField = kBlankName;
+  SlidePanelIn(SavePanel);
+  std::string name;
+  if (EnterFileName(SavePanel, name)) {
+    FileFailure failure;
+    std::string path;
+    if (FindNamedFile(editor.pictureFolder, name, path, failure) && StorePicture(path, failure)) {
+      BelongsToFile(path);
+    } else {
+      ShowFileError(SavePanel, failure);
+    }
+  }
+  SlidePanelOut(SavePanel);
+  editor.pixFile.reset();
+}

@@ -1,0 +1,82 @@
+#include "commands/picture_origin.h"
+
+#include "graphics/console.h"
+#include "screen/editor_state.h"
+
+namespace {
+
+std::shared_ptr<const PictureOrigin> MakeOrigin(std::string name, PictureCells cells) {
+  return std::make_shared<const PictureOrigin>(
+      PictureOrigin{std::move(name), std::make_shared<const PictureCells>(std::move(cells))});
+}
+
+// The last part of a path, trailing slashes left out.
+std::string LastPartOf(const std::string& path) {
+  const size_t last = path.find_last_not_of('/');
+  if (last == std::string::npos) return path;
+  const size_t slash = path.rfind('/', last);
+  const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(begin, last + 1 - begin);
+}
+
+}  // namespace
+
+void StartUntitled() {
+  editor.origin = MakeOrigin(kUntitledName, EmptyPictureCells(editor.pictureWidth, editor.pictureHeight));
+  UpdatePictureTitle();
+}
+
+void BelongsToFile(const std::string& path) {
+  editor.origin = MakeOrigin(LastPartOf(path), ShownPictureCells());
+  UpdatePictureTitle();
+}
+
+std::shared_ptr<const PictureOrigin> CurrentOrigin() { return editor.origin; }
+
+void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin) { editor.origin = origin; }
+
+bool PictureUnsaved() { return editor.origin && ShownPictureCells() != *editor.origin->cells; }
+
+std::string PictureName() { return editor.origin ? editor.origin->name : std::string(kUntitledName); }
+
+std::string PictureTitle() { return std::string("pixed - ") + (PictureUnsaved() ? "*" : "") + PictureName(); }
+
+namespace {
+
+bool SizeIsTheFiles() {
+  return editor.pictureWidth == editor.origin->cells->width && editor.pictureHeight == editor.origin->cells->height;
+}
+
+// The title for the count of now, handed to the device when it changed.
+void ShowTitle() {
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  std::string title = std::string("pixed - ") + (unsaved ? "*" : "") + editor.origin->name;
+  if (title == editor.shownTitle) return;
+  editor.shownTitle = std::move(title);
+  SetScreenTitle(editor.shownTitle);
+}
+
+}  // namespace
+
+void UpdatePictureTitle() {
+  if (!editor.origin) return;
+  editor.cellsUnsaved = 0;
+  if (SizeIsTheFiles()) {
+    const PictureCells shown = ShownPictureCells();
+    for (size_t i = 0; i < shown.colours.size(); ++i)
+      if (shown.colours[i] != editor.origin->cells->colours[i]) ++editor.cellsUnsaved;
+  }
+  ShowTitle();
+}
+
+void CellShownChanged(int c, int r, int16_t before, int16_t after) {
+  if (!editor.origin || before == after) return;
+  const int across = CellsAlong(editor.pictureWidth);
+  if (SizeIsTheFiles() && c < across && r < CellsAlong(editor.pictureHeight)) {
+    const int16_t file = editor.origin->cells->colours[static_cast<size_t>(r) * across + c];
+    editor.cellsUnsaved = static_cast<int16_t>(editor.cellsUnsaved + (after != file) - (before != file));
+  }
+  // The title's text is made only when the mark may have changed.
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  if (unsaved != (editor.shownTitle.compare(0, 9, "pixed - *") == 0)) ShowTitle();
+}

@@ -1,0 +1,40 @@
+// The file the picture on the screen belongs to, and whether the screen
+// still shows what that file holds: the window's title says both,
+// "pixed - NAME" or, with unsaved changes, "pixed - *NAME".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "commands/picture_cells.h"
+
+// NAME is the last part of the file's path; a picture from no file is
+// "untitled" and is compared with the empty picture the program starts with.
+struct PictureOrigin {
+  std::string name;
+  std::shared_ptr<const PictureCells> cells;  // the file's picture
+};
+
+constexpr const char* kUntitledName = "untitled";
+
+// The picture starts untitled; called once the empty screen is drawn.
+void StartUntitled();
+// The picture shown now is the one in the file at path (just loaded or
+// saved).
+void BelongsToFile(const std::string& path);
+// The origin now, shared with the steps of the history that change it.
+std::shared_ptr<const PictureOrigin> CurrentOrigin();
+void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin);
+
+// Whether the picture's size or a cell differs from its file's.
+bool PictureUnsaved();
+std::string PictureName();
+std::string PictureTitle();
+// Compares the screen with the file again and hands the title to the device
+// when it changed. Called after everything that changes the picture but a
+// single paint.
+void UpdatePictureTitle();
+// One cell went from before to after on the screen (a paint): the count of
+// cells that differ from the file follows, and the title with it, without
+// comparing the whole picture again.
+void CellShownChanged(int c, int r, int16_t before, int16_t after);

@@ -1,0 +1,209 @@
+#include "convert/convert.h"
+
+#include <array>
+
+const char* PaletteName(PaletteKind kind) { return kind == PaletteKind::Ega ? "ega" : "vga"; }
+
+bool ParsePaletteName(const std::string& word, PaletteKind& kind) {
+  if (word == "ega") {
+    kind = PaletteKind::Ega;
+    return true;
+  }
+  if (word == "vga") {
+    kind = PaletteKind::Vga;
+    return true;
+  }
+  return false;
+}
+
+std::vector<Rgb> PaletteColours(PaletteKind kind) {
+  if (kind == PaletteKind::Ega) return {EgaPalette().begin(), EgaPalette().end()};
+  return {VgaPalette().begin(), VgaPalette().end()};
+}
+
+std::vector<int16_t> PictureCells(const PixPicture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return {};
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  std::vector<int16_t> cells(count, 0);
+  for (size_t i = 0; i < count && i < picture.cells.size(); ++i) cells[i] = picture.cells[i];
+  return cells;
+}
+
+PaletteKind DefaultExportPalette(const std::vector<int16_t>& cells) {
+  for (const int16_t colour : cells)
+    if (colour < 0 || colour > 15) return PaletteKind::Vga;
+  return PaletteKind::Ega;
+}
+
+uint8_t ScreenIndex(int16_t colour, PaletteKind kind) {
+  const auto low = static_cast<uint8_t>(colour & 0xFF);
+  return kind == PaletteKind::Ega ? static_cast<uint8_t>(low & 15) : low;
+}
+
+Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, bool grid) {
+  Raster raster;
+  const std::vector<int16_t> cells = PictureCells(picture);
+  if (cells.empty() || scale < 1 || scale > kMaxScale) return raster;
+  const int pitch = grid ? scale + 1 : scale;
+  const int edge = grid ? 1 : 0;
+  raster.width = picture.width * pitch + edge;
+  raster.height = picture.height * pitch + edge;
+  raster.indices.assign(static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height), kGridIndex);
+  for (int r = 0; r < picture.height; ++r)
+    for (int c = 0; c < picture.width; ++c) {
+      const uint8_t index = ScreenIndex(cells[static_cast<size_t>(r) * picture.width + c], kind);
+      for (int y = 0; y < scale; ++y) {
+        uint8_t* row = &raster.indices[static_cast<size_t>(r * pitch + edge + y) * raster.width];
+        for (int x = 0; x < scale; ++x) row[c * pitch + edge + x] = index;
+      }
+    }
+  return raster;
+}
+
+namespace {
+
+constexpr uint8_t kOpaque = 255;
+
+// A palette PNG whose opaque entries are the start of the 256-colour
+// palette.
+bool HasOwnPalette(const PngImage& image) {
+  if (!image.indexed || image.palette.size() > 256) return false;
+  for (size_t i = 0; i < image.palette.size(); ++i)
+    if ((i >= image.paletteAlpha.size() || image.paletteAlpha[i] == kOpaque) && !(image.palette[i] == VgaPalette()[i]))
+      return false;
+  return true;
+}
+
+// The colour behind a half-transparent pixel.
+Rgb BackdropColour(Backdrop backdrop, PaletteKind kind) {
+  if (backdrop.colour < 0) return {0, 0, 0};
+  return PaletteColours(kind)[ScreenIndex(static_cast<int16_t>(backdrop.colour), kind)];
+}
+
+// colour with opacity alpha laid over behind.
+Rgb Over(Rgb colour, uint8_t alpha, Rgb behind) {
+  auto mix = [alpha](uint8_t front, uint8_t back) {
+    return static_cast<uint8_t>((front * alpha + back * (255 - alpha) + 127) / 255);
+  };
+  return {mix(colour.r, behind.r), mix(colour.g, behind.g), mix(colour.b, behind.b)};
+}
+
+uint8_t AlphaOf(const PngImage& image, size_t i) { return i < image.alpha.size() ? image.alpha[i] : kOpaque; }
+
+bool InEga(Rgb colour) {
+  for (const Rgb& entry : EgaPalette())
+    if (entry == colour) return true;
+  return false;
+}
+
+}  // namespace
+
+PaletteKind DefaultImportPalette(const PngImage& image, Backdrop backdrop) {
+  if (backdrop.colour > 15) return PaletteKind::Vga;
+  const bool own = HasOwnPalette(image);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint8_t alpha = AlphaOf(image, i);
+    if (alpha == 0) continue;
+    if (own && alpha == kOpaque) {
+      if (image.indices[i] >= 16) return PaletteKind::Vga;
+      continue;
+    }
+    const Rgb colour = alpha == kOpaque ? image.pixels[i] : Over(image.pixels[i], alpha, BackdropColour(backdrop, PaletteKind::Ega));
+    if (!InEga(colour)) return PaletteKind::Vga;
+  }
+  return PaletteKind::Ega;
+}
+
+int NearestColour(Rgb colour, const std::vector<Rgb>& palette) {
+  int best = 0;
+  long bestDistance = -1;
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const long dr = colour.r - palette[i].r;
+    const long dg = colour.g - palette[i].g;
+    const long db = colour.b - palette[i].b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = static_cast<int>(i);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string ImportSizeRefusal(int width, int height, bool larger) {
+  if (width > kPixSide || height > kPixSide)
+    return "is " + SizeText(width, height) + " pixels; a PIX picture holds at most " + SizeText(kPixSide, kPixSide) +
+           " cells";
+  if ((width > kEditorSide || height > kEditorSide) && !larger)
+    return "is " + SizeText(width, height) + " pixels, larger than the editor's " + SizeText(kEditorSide, kEditorSide);
+  return "";
+}
+
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop) {
+  std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " + PaletteName(kind) +
+                     " palette; ";
+  const std::string counted =
+      std::to_string(result.inexact) + " of " + std::to_string(pixels) + (pixels == 1 ? " pixel" : " pixels");
+  const int opaque = result.inexact - result.transparent - result.halfTransparent;
+  if (result.inexact == 0) {
+    text += "every pixel exact\n";
+  } else if (opaque == result.inexact) {
+    text += counted + " not exact, given the nearest colour\n";
+  } else {
+    // Which of them were see-through, and what they became.
+    std::vector<std::string> parts;
+    const std::string colour = std::to_string(backdrop.colour < 0 ? 0 : backdrop.colour);
+    const std::string behind = backdrop.colour < 0 ? "black" : "colour " + colour;
+    if (result.transparent > 0)
+      parts.push_back(std::to_string(result.transparent) + " fully transparent, made colour " + colour);
+    if (result.halfTransparent > 0)
+      parts.push_back(std::to_string(result.halfTransparent) + " half-transparent, laid over " + behind +
+                      " and given the nearest colour");
+    if (opaque > 0) parts.push_back(std::to_string(opaque) + " given the nearest colour");
+    text += counted + " not exact: ";
+    for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "; " : "") + parts[i];
+    text += "\n";
+  }
+  // The 16-colour mode shows a colour number by its low 4 bits alone.
+  const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
+  text += sixteen ? "open it with pixed e, v1 or v2\n"
+                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  return text;
+}
+
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop) {
+  ImportResult result;
+  result.picture.width = PixSize(image.width);
+  result.picture.height = PixSize(image.height);
+  const std::vector<Rgb> palette = PaletteColours(kind);
+  const Rgb behind = BackdropColour(backdrop, kind);
+  // Palette PNG: one decision per opaque palette entry.
+  std::array<int, 256> byEntry{};
+  if (image.indexed) {
+    for (size_t i = 0; i < image.palette.size() && i < byEntry.size(); ++i)
+      byEntry[i] = i < palette.size() && image.palette[i] == palette[i]
+                       ? static_cast<int>(i)
+                       : NearestColour(image.palette[i], palette);
+  }
+  result.picture.cells.reserve(image.pixels.size());
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint8_t alpha = AlphaOf(image, i);
+    int colour = 0;
+    if (alpha == 0) {
+      colour = backdrop.colour < 0 ? 0 : backdrop.colour;
+      ++result.transparent;
+      ++result.inexact;
+    } else if (alpha < kOpaque) {
+      colour = NearestColour(Over(image.pixels[i], alpha, behind), palette);
+      ++result.halfTransparent;
+      ++result.inexact;
+    } else {
+      colour = image.indexed ? byEntry[image.indices[i]] : NearestColour(image.pixels[i], palette);
+      if (!(palette[static_cast<size_t>(colour)] == image.pixels[i])) ++result.inexact;
+    }
+    result.picture.cells.push_back(static_cast<int16_t>(colour));
+  }
+  return result;
+}

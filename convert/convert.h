@@ -1,0 +1,97 @@
+// Pictures between PIX colour numbers and palette colours: which palette a
+// picture uses, the picture drawn as palette indices (scaled, with the
+// editor's grid), and a decoded PNG mapped onto a palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/palette.h"
+#include "convert/png_image.h"
+#include "pixfile/pix_format.h"
+
+enum class PaletteKind { Ega, Vga };
+
+const char* PaletteName(PaletteKind kind);
+// "ega" or "vga"; false for any other word.
+bool ParsePaletteName(const std::string& word, PaletteKind& kind);
+// The 16 colours of the 16-colour mode, or the 256 of the 256-colour modes.
+std::vector<Rgb> PaletteColours(PaletteKind kind);
+
+// The picture's own cells, width x height of them row by row: the values the
+// file holds beyond them are left out, and cells the file lacks are 0, as an
+// empty cell is on the editor's screen. Empty when a size is 0 or below.
+std::vector<int16_t> PictureCells(const PixPicture& picture);
+
+// ega when every colour is 0 to 15, otherwise vga.
+PaletteKind DefaultExportPalette(const std::vector<int16_t>& cells);
+// The palette entry the editor's screen shows for a colour number in a mode
+// of that palette: its low 8 bits, and of those the low 4 in 16 colours.
+uint8_t ScreenIndex(int16_t colour, PaletteKind kind);
+
+// The picture as palette indices.
+struct Raster {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;  // row by row
+};
+
+// Grid colour: the editor draws its grid lines in white.
+constexpr uint8_t kGridIndex = 15;
+// Each cell becomes scale x scale pixels. With the grid every cell is framed
+// by one-pixel white lines shared with its neighbours, so the picture is
+// (scale + 1) x width + 1 pixels wide; at scale 9 the lines stand at the
+// multiples of 10, as in the editor.
+Raster RenderPicture(const PixPicture& picture, PaletteKind kind, int scale, bool grid);
+// The largest scale RenderPicture is asked for.
+constexpr int kMaxScale = 64;
+
+// What transparent pixels become on import: the colour number that fully
+// transparent pixels take, and that half-transparent ones are laid over
+// (-1: colour 0, and black).
+struct Backdrop {
+  int colour = -1;
+};
+
+// A palette PNG whose palette is the 256-colour palette or its start keeps
+// its indices: ega when every index used is below 16, otherwise vga. Any
+// other picture: ega when every pixel, as laid over the backdrop, is
+// exactly one of the 16 colours, otherwise vga. A backdrop colour above 15
+// is vga.
+PaletteKind DefaultImportPalette(const PngImage& image, Backdrop backdrop = {});
+
+// The palette entry nearest to colour (the smallest sum of squared
+// differences of red, green and blue; the lowest index on a tie).
+int NearestColour(Rgb colour, const std::vector<Rgb>& palette);
+
+struct ImportResult {
+  PixPicture picture;
+  int inexact = 0;           // pixels that are not exactly a palette colour, all told
+  int transparent = 0;       // of those, the fully transparent ones
+  int halfTransparent = 0;   // and the half-transparent ones
+};
+// Maps every pixel to a colour number of the palette: a palette PNG's opaque
+// index is kept when its colour is the palette's colour of that index, any
+// other opaque pixel takes the nearest colour. A fully transparent pixel
+// becomes the backdrop's colour (0 without one); a half-transparent one is
+// laid over the backdrop's colour (black without one) and takes the nearest
+// colour. Both count as not exact. The image must be 1 to 127 pixels a side.
+ImportResult ImportPicture(const PngImage& image, PaletteKind kind, Backdrop backdrop = {});
+
+// The editor's largest picture, and the largest size a PIX file can hold
+// (its sizes are signed 8-bit numbers).
+constexpr int kEditorSide = 30;
+constexpr int kPixSide = 127;
+
+// "W x H".
+std::string SizeText(int width, int height);
+// Why a picture of this size is not imported, after the file's name, or
+// empty: "is W x H pixels; a PIX picture holds at most 127 x 127 cells", or,
+// unless larger pictures are asked for, "is W x H pixels, larger than the
+// editor's 30 x 30".
+std::string ImportSizeRefusal(int width, int height, bool larger);
+// What an import tells of the picture it made, two lines: its size, palette
+// and how many pixels were not exact (and which of them were see-through,
+// and what they became), then the modes that show it.
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop);

@@ -1,0 +1,108 @@
+// PNG in the page: pixconv's palette mapping, around the browser's own
+// codecs (the page decodes and encodes; here are only pixels). A stored
+// picture becomes the pixels pixconv export writes (scale 1, no grid, the
+// palette it picks), and a decoded PNG becomes a PIX file as pixconv import
+// makes it, with its messages. Plain C++, so that it is built and fuzzed
+// natively too; the page's exports around it are in app/web/web_png.cpp.
+#include "convert/page_png.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+#include "pixfile/file_errors.h"
+#include "pixfile/pix_format.h"
+
+namespace {
+
+// The decoded picture as a PIX file and import's report, as pixconv import
+// makes them without a backdrop.
+PageConversion Convert(const PngImage& image) {
+  PageConversion out;
+  const Backdrop none;
+  const PaletteKind kind = DefaultImportPalette(image, none);
+  const ImportResult result = ImportPicture(image, kind, none);
+  PixFile file;
+  WritePixPicture(file, result.picture);
+  out.bytes.assign(file.bytes.begin(), file.bytes.end());
+  out.message = ImportReport(kind, result, image.pixels.size(), none);
+  out.ok = true;
+  return out;
+}
+
+}  // namespace
+
+PageConversion PagePngExport(const char* bytes, size_t length) {
+  PageConversion out;
+  PixFile file;
+  file.bytes.assign(bytes, length);
+  PixPicture picture;
+  if (!ReadPixPicture(file, &picture)) {
+    out.message = NoNumberFailure(file.errorLine).what;
+    return out;
+  }
+  const std::vector<int16_t> cells = PictureCells(picture);
+  if (cells.empty()) {
+    out.message = "no cells to export (width " + std::to_string(picture.width) + ", height " +
+                  std::to_string(picture.height) + ")";
+    return out;
+  }
+  const PaletteKind kind = DefaultExportPalette(cells);
+  const Raster raster = RenderPicture(picture, kind, 1, false);
+  const std::vector<Rgb> palette = PaletteColours(kind);
+  out.width = raster.width;
+  out.height = raster.height;
+  out.bytes.reserve(raster.indices.size() * 4);
+  for (const uint8_t index : raster.indices) {
+    const Rgb& c = palette[index];
+    out.bytes.insert(out.bytes.end(), {c.r, c.g, c.b, 255});
+  }
+  out.message = std::string(PaletteName(kind)) + " palette";
+  out.ok = true;
+  return out;
+}
+
+PageConversion PagePngImport(const uint8_t* rgba, int width, int height) {
+  PageConversion out;
+  out.message = ImportSizeRefusal(width, height, false);
+  if (!out.message.empty() || width < 1 || height < 1) return out;
+  PngImage image;
+  image.width = width;
+  image.height = height;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.pixels.reserve(count);
+  image.alpha.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = rgba + i * 4;
+    image.pixels.push_back({p[0], p[1], p[2]});
+    image.alpha.push_back(p[3]);
+  }
+  return Convert(image);
+}
+
+PageConversion PagePngImportIndexed(const uint8_t* indices, int width, int height, const uint8_t* colours,
+                                    int count, const uint8_t* alpha, int alphaCount) {
+  PageConversion out;
+  out.message = ImportSizeRefusal(width, height, false);
+  if (!out.message.empty() || width < 1 || height < 1 || count < 1 || count > 256) return out;
+  PngImage image;
+  image.width = width;
+  image.height = height;
+  image.indexed = true;
+  for (int i = 0; i < count; ++i) {
+    image.palette.push_back({colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]});
+    image.paletteAlpha.push_back(i < alphaCount ? alpha[i] : 255);
+  }
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.indices.assign(indices, indices + pixels);
+  for (const uint8_t index : image.indices) {
+    if (index >= count) {
+      out.message = "damaged PNG file: a pixel's index is not in its palette";
+      return out;
+    }
+    image.pixels.push_back(image.palette[index]);
+    image.alpha.push_back(image.paletteAlpha[index]);
+  }
+  return Convert(image);
+}

@@ -1,7 +1,0 @@
-// The note of a key wait (platform/key_wait.h) with the editor's state in
-// it: the menu item, the cursor, the active colour and the painting mode.
-#pragma once
-
-#include "platform/key_wait.h"
-
-KeyWaitNote EditorWaitNote(KeyWait wait);

@@ -1,0 +1,119 @@
+#include "program/main_menu.h"
+
+#include <string>
+
+#include "commands/colour_selection.h"
+#include "commands/grid_editor.h"
+#include "commands/history.h"
+#include "commands/load_save.h"
+#include "commands/picture_cells.h"
+#include "commands/pointer_actions.h"
+#include "commands/size_dialog.h"
+#include "graphics/console.h"
+#include "graphics/drawing.h"
+#include "graphics/keys.h"
+#include "screen/editor_screen.h"
+#include "screen/editor_state.h"
+#include "screen/layout.h"
+#include "screen/pointer_targets.h"
+#include "screen/wait_note.h"
+
+namespace {
+
+void DrawFace(int item, int colour) {
+  const MenuEntry& entry = MenuEntryOf(item);
+  SetColor(colour);
+  OutTextXY(kMenuX, entry.y, entry.text);
+}
+
+// The Down or Up presses that walk the highlight to item, by the shorter
+// way round (Down when both are as long): each is drawn as the key draws
+// it, so the highlight cannot jump.
+std::string WalkTo(int item) {
+  const int down = (item - editor.menuItem + kMenuItemCount) % kMenuItemCount;
+  if (down <= kMenuItemCount / 2) return std::string(static_cast<size_t>(down), scan::Down);
+  return std::string(static_cast<size_t>(kMenuItemCount - down), scan::Up);
+}
+
+constexpr int kEditPicture = 4;
+
+// A pointer event of the menu's pass, other than the wheel. A left press
+// on an item stands for the walk there and Enter; one on a cell for Enter
+// on "Edit picture" and then the editor's press.
+void HandlePointer(const PointerEvent& event) {
+  if (event.action == PointerAction::LeftPress) {
+    if (const int item = MenuItemAt(event.x, event.y)) {
+      QueueKeys(WalkTo(item) + kEnter);
+    } else if (CellAt(event.x, event.y)) {
+      QueueKeys(WalkTo(kEditPicture) + kEnter);
+      QueuePointer(event);
+    }
+  } else if (event.action == PointerAction::RightPress) {
+    if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
+  }
+}
+
+// "Clear picture": one step of the history.
+void ClearPicture() {
+  const PictureCells before = ShownPictureCells();
+  RedrawEditorScreen();
+  RecordRedraw(before, nullptr);
+}
+
+}  // namespace
+
+void RedrawMenuHighlight() {
+  const int item = editor.menuItem;
+  const int before = item == 1 ? kMenuItemCount : item - 1;
+  const int after = item == kMenuItemCount ? 1 : item + 1;
+  SetTextStyle(TriplexFont, HorizDir, 2);
+  DrawFace(before, kMenuFaceColour);
+  DrawFace(item, kMenuHighlightColour);
+  DrawFace(after, kMenuFaceColour);
+}
+
+void RunMainMenu() {
+  for (;;) {
+    if (editor.menuRedraw) {
+      RedrawMenuHighlight();
+      editor.menuRedraw = false;
+    }
+    // The 0 that opens an extended key is a pass of its own; the scan code
+    // that follows is compared as an ordinary character (a typed "H" acts
+    // as Up, a typed "P" as Down).
+    NoteKeyWait(EditorWaitNote(KeyWait::MainMenu));
+    const Input input = ReadInput();
+    // The wheel's notch is a colour key; every other pointer event is a
+    // pass of its own.
+    const std::optional<char> key = input.pointer ? WheelKey(*input.pointer) : input.key;
+    if (!key) {
+      HandlePointer(*input.pointer);
+      continue;
+    }
+    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
+    if (IsUndoKey(editor.lastKey)) UndoStep();
+    if (IsRedoKey(editor.lastKey)) RedoStep();
+    if (editor.lastKey == scan::Up) {
+      editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
+      if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;
+      editor.menuRedraw = true;
+    }
+    if (editor.lastKey == scan::Down) {
+      editor.menuItem = static_cast<int8_t>(editor.menuItem + 1);
+      if (editor.menuItem > kMenuItemCount) editor.menuItem = 1;
+      editor.menuRedraw = true;
+    }
+    HandleColourKey(editor.lastKey);
+    if (editor.lastKey == kEnter) {
+      // No command changes menuItem, so exactly one of these runs for
+      // items 1 to 5 and none for item 6.
+      if (editor.menuItem == 1) LoadPicture();
+      if (editor.menuItem == 2) SavePicture();
+      if (editor.menuItem == 3) ClearPicture();
+      if (editor.menuItem == 4) RunGridEditor();
+      if (editor.menuItem == 5) RunSizeDialog();
+      if (editor.lastKey == kEsc) editor.lastKey = 0;
+    }
+    if (editor.lastKey == kEnter && editor.menuItem == kMenuItemCount) return;
+  }
+}

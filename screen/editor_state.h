@@ -1,0 +1,62 @@
+// The one record of everything the editor keeps from one operation to the
+// next. Every procedure reads and writes it directly.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graphics/drawing.h"
+
+struct PixFile;         // pixfile/pix_file.h
+struct EditHistory;     // commands/history.cpp
+struct PictureOrigin;   // commands/picture_origin.h
+
+struct EditorState {
+  int8_t pictureWidth = 0;
+  int8_t pictureHeight = 0;
+  int8_t colourStep = 0;
+  int8_t menuItem = 0;
+  int8_t enteredSize = 0;
+  int8_t cursorCol = 0;
+  int8_t cursorRow = 0;
+  int8_t lastCol = 0;
+  int8_t lastRow = 0;
+  bool palette256 = false;
+  uint8_t lastKey = 0;
+  uint8_t secondKey = 0;
+  int16_t activeColour = 0;
+  int16_t cellColour = 0;
+  bool menuRedraw = false;
+  bool cursorVisible = false;
+  bool continuousPaint = false;
+  bool paintToggleArmed = false;
+  bool modeChosen = false;
+  // The pointer's drag in the grid editor: the left button held since a
+  // press on a cell, the cell it painted last, and whether it is outside
+  // the picture now (it then goes on from the cell where it comes in).
+  bool dragging = false;
+  bool dragOutside = false;
+  int8_t dragCol = 0;
+  int8_t dragRow = 0;
+  std::string nameField;    // always exactly eight characters
+  std::string colourLabel;  // decimal text of activeColour, as last drawn
+  ImageBuffer cursorSprite;
+  std::shared_ptr<PixFile> pixFile;  // open only within one load or save
+  // Where Load and Save look for the typed names: empty for the current
+  // directory, else a folder ending in '/' (the folder of the picture
+  // opened at start-up).
+  std::string pictureFolder;
+  // The steps that undo and redo take back and do again.
+  std::shared_ptr<EditHistory> history;
+  // The file the picture belongs to, and the window title as last set.
+  std::shared_ptr<const PictureOrigin> origin;
+  std::string shownTitle;
+  // Cells within the grid frame that differ from the file's, when the size
+  // is the file's (counted again by every full comparison).
+  int16_t cellsUnsaved = 0;
+};
+
+extern EditorState editor;
+
+void InitEditorState();
