@@ -4,6 +4,7 @@
 
 #include "commands/colour_selection.h"
 #include "commands/history.h"
+#include "commands/key_builder.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
 #include "commands/pointer_actions.h"
@@ -119,6 +120,12 @@ void RunGridEditor() {
 
     if (IsUndoKey(editor.lastKey) || IsRedoKey(editor.lastKey)) {
       UndoOrRedoInEditor(IsUndoKey(editor.lastKey) ? &UndoStep : &RedoStep);
+      continue;
+    }
+    // Saving again stands for its keys, an Esc first; the pass itself
+    // paints nothing, the Esc paints as an Esc does.
+    if (editor.lastKey == kSaveAgainKey) {
+      QueueKeys(SaveAgainKeys(true));
       continue;
     }
 

@@ -5,29 +5,38 @@
 
 namespace {
 
-std::shared_ptr<const PictureOrigin> MakeOrigin(std::string name, PictureCells cells) {
-  return std::make_shared<const PictureOrigin>(
-      PictureOrigin{std::move(name), std::make_shared<const PictureCells>(std::move(cells))});
+std::shared_ptr<const PictureOrigin> MakeOrigin(std::string name, PictureCells cells, bool inPictureFolder) {
+  return std::make_shared<const PictureOrigin>(PictureOrigin{
+      std::move(name), std::make_shared<const PictureCells>(std::move(cells)), inPictureFolder});
+}
+
+// Where the last part of a path begins, trailing slashes left out.
+size_t LastPartBegin(const std::string& path) {
+  const size_t last = path.find_last_not_of('/');
+  if (last == std::string::npos) return 0;
+  const size_t slash = path.rfind('/', last);
+  return slash == std::string::npos ? 0 : slash + 1;
 }
 
 // The last part of a path, trailing slashes left out.
 std::string LastPartOf(const std::string& path) {
   const size_t last = path.find_last_not_of('/');
   if (last == std::string::npos) return path;
-  const size_t slash = path.rfind('/', last);
-  const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+  const size_t begin = LastPartBegin(path);
   return path.substr(begin, last + 1 - begin);
 }
 
 }  // namespace
 
 void StartUntitled() {
-  editor.origin = MakeOrigin(kUntitledName, EmptyPictureCells(editor.pictureWidth, editor.pictureHeight));
+  editor.origin = MakeOrigin(kUntitledName, EmptyPictureCells(editor.pictureWidth, editor.pictureHeight), false);
   UpdatePictureTitle();
 }
 
 void BelongsToFile(const std::string& path) {
-  editor.origin = MakeOrigin(LastPartOf(path), ShownPictureCells());
+  const bool inFolder = path.find_last_not_of('/') != std::string::npos &&
+                        path.substr(0, LastPartBegin(path)) == editor.pictureFolder;
+  editor.origin = MakeOrigin(LastPartOf(path), ShownPictureCells(), inFolder);
   UpdatePictureTitle();
 }
 
@@ -52,6 +61,8 @@ void ShowTitle() {
   const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
   std::string title = std::string("pixed - ") + (unsaved ? "*" : "") + editor.origin->name;
   if (title == editor.shownTitle) return;
+  editor.shownName = editor.origin->name;
+  editor.shownUnsaved = unsaved;
   editor.shownTitle = std::move(title);
   SetScreenTitle(editor.shownTitle);
 }

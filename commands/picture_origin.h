@@ -13,6 +13,9 @@
 struct PictureOrigin {
   std::string name;
   std::shared_ptr<const PictureCells> cells;  // the file's picture
+  // The file is in the folder Load and Save use, so that saving by its
+  // name writes it again.
+  bool inPictureFolder = false;
 };
 
 constexpr const char* kUntitledName = "untitled";

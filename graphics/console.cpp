@@ -120,6 +120,10 @@ void SetTextColour(int colour) { CurrentConsole().Colour(colour); }
 void WriteTextLine(const std::string& text) { CurrentConsole().Write(text + "\n"); }
 void SetScreenTitle(const std::string& title) { CurrentScreen().SetTitle(title); }
 
+bool ScreenShowsStatus() { return currentScreen != nullptr && currentScreen->ShowsStatus(); }
+
+void ShowScreenStatus(const std::string& status) { CurrentScreen().ShowStatus(status); }
+
 namespace {
 
 // Waits for the device's next key press (or, when pointer is set, pointer

@@ -12,6 +12,10 @@ void SetTextColour(int colour);
 void WriteTextLine(const std::string& text);
 // The title of the screen's window (the page's document title).
 void SetScreenTitle(const std::string& title);
+// Whether the screen shows the editor's status in words (the window's
+// title does), and the status to show.
+bool ScreenShowsStatus();
+void ShowScreenStatus(const std::string& status);
 // Hands the rows drawn since the last present to the device: everything
 // drawn so far goes on the screen. Key waits and pauses do it first.
 void PresentScreen();

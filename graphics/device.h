@@ -34,6 +34,11 @@ class ScreenDevice {
   // The window's title (the page's document title); a device without
   // one ignores it.
   virtual void SetTitle(const std::string& title) { (void)title; }
+  // The editor's status in words at every key wait ("Edit picture, colour
+  // 4 red, step 5, painting"), for a screen that shows it beside the title;
+  // asked for only where ShowsStatus says so.
+  virtual bool ShowsStatus() const { return false; }
+  virtual void ShowStatus(const std::string& status) { (void)status; }
   // Takes what changed since the last present: fb is the size the screen
   // was opened at, and change holds at least one changed pixel. The device
   // may show it at once or only convert it and show it when the program next

@@ -5,6 +5,7 @@
 #include "commands/colour_selection.h"
 #include "commands/grid_editor.h"
 #include "commands/history.h"
+#include "commands/key_builder.h"
 #include "commands/load_save.h"
 #include "commands/picture_cells.h"
 #include "commands/pointer_actions.h"
@@ -26,14 +27,9 @@ void DrawFace(int item, int colour) {
   OutTextXY(kMenuX, entry.y, entry.text);
 }
 
-// The Down or Up presses that walk the highlight to item, by the shorter
-// way round (Down when both are as long): each is drawn as the key draws
-// it, so the highlight cannot jump.
-std::string WalkTo(int item) {
-  const int down = (item - editor.menuItem + kMenuItemCount) % kMenuItemCount;
-  if (down <= kMenuItemCount / 2) return std::string(static_cast<size_t>(down), scan::Down);
-  return std::string(static_cast<size_t>(kMenuItemCount - down), scan::Up);
-}
+// The Down or Up presses that walk the highlight to item: each is drawn as
+// the key draws it, so the highlight cannot jump.
+std::string WalkTo(int item) { return MenuWalkTo(item); }
 
 constexpr int kEditPicture = 4;
 
@@ -93,6 +89,7 @@ void RunMainMenu() {
     editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
     if (IsUndoKey(editor.lastKey)) UndoStep();
     if (IsRedoKey(editor.lastKey)) RedoStep();
+    if (editor.lastKey == kSaveAgainKey) QueueKeys(SaveAgainKeys(false));
     if (editor.lastKey == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
       if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;

@@ -19,6 +19,7 @@
 #include "program/main_menu.h"
 #include "screen/editor_screen.h"
 #include "screen/editor_state.h"
+#include "screen/wait_note.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void SelectGraphicsMode() {
   int16_t driver = 0;
   int16_t mode = 0;
   auto choose = [&](int16_t which) {
+    editor.graphicsMode = static_cast<int8_t>(which);
     if (which == 0) {
       driver = EGA;
       mode = EGAHi;
@@ -195,6 +197,7 @@ void StartEditor(int argc, const char* const* argv) {
   SetCommandLine(argc, argv);
   ResetKeyboard();
   InitEditorState();
+  SetKeyWaitDescriber(DescribeEditorWait);
   SelectGraphicsMode();
   CaptureCursorSprite();
   if (startPicture.empty()) {

@@ -52,6 +52,12 @@ struct EditorState {
   // The file the picture belongs to, and the window title as last set.
   std::shared_ptr<const PictureOrigin> origin;
   std::string shownTitle;
+  // What that title says: the file's name and whether the picture differs.
+  std::string shownName;
+  bool shownUnsaved = false;
+  // The graphics mode chosen: 0 the 16-colour mode, 1 or 2 the 256-colour
+  // modes, -1 before one is chosen.
+  int8_t graphicsMode = -1;
   // Cells within the grid frame that differ from the file's, when the size
   // is the file's (counted again by every full comparison).
   int16_t cellsUnsaved = 0;

@@ -1,6 +1,8 @@
 #include "screen/wait_note.h"
 
+#include "base/colour_names.h"
 #include "screen/editor_state.h"
+#include "screen/layout.h"
 
 KeyWaitNote EditorWaitNote(KeyWait wait) {
   KeyWaitNote note;
@@ -11,4 +13,64 @@ KeyWaitNote EditorWaitNote(KeyWait wait) {
   note.colour = editor.activeColour;
   note.painting = editor.continuousPaint;
   return note;
+}
+
+namespace {
+
+struct ModeSize {
+  int width, height, colours;
+};
+
+constexpr ModeSize kModeSizes[] = {{640, 350, 16}, {640, 400, 256}, {640, 480, 256}};
+
+std::string ColourWords(const KeyWaitNote& note) {
+  return "colour " + std::to_string(note.colour) + " " + ColourName(note.colour) + ", step " +
+         std::to_string(note.step);
+}
+
+}  // namespace
+
+void DescribeEditorWait(KeyWaitNote& note) {
+  note.step = editor.colourStep;
+  note.unsaved = editor.shownUnsaved;
+  note.picture = editor.shownName;
+  if (editor.graphicsMode >= 0 && editor.graphicsMode <= 2) {
+    const ModeSize& mode = kModeSizes[editor.graphicsMode];
+    note.screenWidth = mode.width;
+    note.screenHeight = mode.height;
+    note.colours = mode.colours;
+  }
+  // Most waits (every move in "Edit picture") say what the one before
+  // said: the words are made again only when something in them changed.
+  static KeyWaitNote last;
+  static bool described = false;
+  if (described && note.wait == last.wait && note.item == last.item && note.colour == last.colour &&
+      note.step == last.step && note.painting == last.painting && note.load == last.load &&
+      note.height == last.height && note.text == last.text) {
+    note.status = last.status;
+    return;
+  }
+  note.status = StatusWords(note);
+  last = note;
+  described = true;
+}
+
+std::string StatusWords(const KeyWaitNote& note) {
+  switch (note.wait) {
+    case KeyWait::StartMenu:
+      return "Start-up menu: press A, B or C";
+    case KeyWait::MainMenu: {
+      const bool item = note.item >= 1 && note.item <= kMenuItemCount;
+      return std::string("Main menu: ") + (item ? MenuEntryOf(note.item).text : "") + ", " + ColourWords(note);
+    }
+    case KeyWait::GridEditor:
+      return "Edit picture, " + ColourWords(note) + (note.painting ? ", painting" : "");
+    case KeyWait::NamePrompt:
+      return std::string(note.load ? "Load" : "Save") + " picture: type a name";
+    case KeyWait::SizePrompt:
+      return std::string("Change picture size: type the ") + (note.height ? "height" : "width");
+    case KeyWait::FileError:
+      return "File error: " + note.text;
+  }
+  return "";
 }

@@ -300,6 +300,26 @@ const OracleCase kOracleCases[] = {
      // Three come in the first pause of the Save panel, one in its last,
      // and the rest where keys are awaited, but none is acted on.
      3 + 4 + 2 + 3},
+    // Ctrl+S stands for the keys of saving again, by the picture's name
+    // when it has one the prompt can type.
+    {"SaveAgainByTheFilesName",
+     {"ega"},
+     {{kEnterEditor + "+ {Esc}", kEnterEditor + "+ {Esc}"},
+      {"\x13", "HH\r"},                // untitled: the walk and Enter only
+      {"cat\r", "cat\r"},
+      {"PP\r+M {F4}", "PP\r+M {F4}"},
+      {"\x13", "{Esc}HH\rcat\r"},      // the Esc paints first
+      {"+", "+"},
+      {"\x13", "\rcat\r"},             // from the main menu, on "Save picture"
+      {"\x13", "\rcat\r"}},
+     0},
+    {"SaveAgainByAnEightLetterName",
+     {"v2"},
+     {{"P\rABCDEFGH", "P\rABCDEFGH"},  // the eighth letter saves
+      {"PP\r++ {Esc}", "PP\r++ {Esc}"},
+      {"\x13", "{Esc}HH\rABCDEFGH"},    // no Enter after eight letters
+      {"\x13", "\rABCDEFGH"}},
+     0},
     {"ThePressesOfTheStartUpMenuAreNotKeys",
      {},
      {{"{press 5,5}{right 5,5}b", "b"}, {At("press", 1, 1), kEnterEditor + "Q "}},

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "graphics/keys.h"
+#include "kit/status_title.h"
 
 namespace {
 
@@ -177,3 +178,10 @@ void HeadlessDevice::Write(const std::string& text) {
 }
 
 void HeadlessDevice::ErrorWrite(const std::string& text) { errors += text; }
+
+void HeadlessDevice::ShowStatus(const std::string& text) {
+  status = text;
+  statuses.push_back(text);
+}
+
+std::string HeadlessDevice::WindowTitle() const { return TitleWithStatus(title, status); }

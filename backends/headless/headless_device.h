@@ -49,6 +49,8 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
   void SetTitle(const std::string& text) override { title = text; }
+  bool ShowsStatus() const override { return showsStatus; }
+  void ShowStatus(const std::string& text) override;
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   // A pointer event next in the script is dropped (counted in
   // pointersDropped): it came while a key was awaited. One that was to
@@ -79,6 +81,7 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   // passed over already).
   std::function<void()> onWait;
   bool breakWhenExhausted = false;  // end of script acts as a break request
+  bool showsStatus = true;          // takes the status as the window does
 
   // What happened.
   std::vector<ScriptEntry> script;
@@ -95,6 +98,11 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   std::string console;  // everything written to the console, in order
   std::string errors;   // everything written to standard error
   std::string title;    // the window's title, as last set
+  std::string status;   // the editor's status at the last key wait
+  // The status at every key wait, in order.
+  std::vector<std::string> statuses;
+  // What the window's title would be now: the title with the status.
+  std::string WindowTitle() const;
 
  private:
   bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);

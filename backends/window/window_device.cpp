@@ -16,6 +16,7 @@
 #include "backends/terminal/text_console.h"
 #include "backends/window/display_loss.h"
 #include "graphics/console.h"
+#include "kit/status_title.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
   width_ = width;
   height_ = height;
   scale_ = FittingScale(width, height);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  shownTitle_ = TitleWithStatus(title_, status_);
+  window_ = SDL_CreateWindow(shownTitle_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale_, height * scale_, SDL_WINDOW_RESIZABLE);
   lut_ = MakePixelLut(palette256, PixelOrder::kArgb);
   // The converted screen lives where the X server can scale it from, when
@@ -105,7 +107,19 @@ bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::strin
 
 void WindowDevice::SetTitle(const std::string& title) {
   title_ = title;
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+  ShowTitle();
+}
+
+void WindowDevice::ShowStatus(const std::string& status) {
+  status_ = status;
+  ShowTitle();
+}
+
+void WindowDevice::ShowTitle() {
+  std::string shown = TitleWithStatus(title_, status_);
+  if (window_ == nullptr || shown == shownTitle_) return;
+  shownTitle_ = std::move(shown);
+  SDL_SetWindowTitle(window_, shownTitle_.c_str());
 }
 
 void WindowDevice::CloseScreen() {

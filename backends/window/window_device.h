@@ -29,6 +29,8 @@ class WindowDevice : public ScreenDevice {
   bool OpenScreen(int width, int height, bool palette256, std::string& reason) override;
   void CloseScreen() override;
   void SetTitle(const std::string& title) override;
+  bool ShowsStatus() const override { return true; }
+  void ShowStatus(const std::string& status) override;
   // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
@@ -68,6 +70,9 @@ class WindowDevice : public ScreenDevice {
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   std::string title_ = "pixed";  // until the editor names its picture
+  std::string status_;           // the editor's status at its last key wait
+  std::string shownTitle_;       // the two together, as the window has it
+  void ShowTitle();
   WindowConnection connection_;  // what to wait on for the window's events
   // The X server scales the screen into the window (serverScales_, at the
   // scale shown now); otherwise the program does, into the window's surface.

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     if (keep) KeepUnsavedPicture();
   }
   // The window's title the real program must show.
-  if (!device.title.empty()) std::fprintf(stderr, "title: %s\n", device.title.c_str());
+  if (!device.title.empty()) std::fprintf(stderr, "title: %s\n", device.WindowTitle().c_str());
   if (text) {
     std::ofstream out(argv[first + 2], std::ios::binary);
     for (int row = 1; row <= HeadlessDevice::kTextRows; ++row) out << device.TextRow(row) << "\n";
