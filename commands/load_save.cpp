@@ -4,7 +4,10 @@
 // raised panel and changes neither the picture nor a file.
 #include "commands/load_save.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -155,22 +158,52 @@ std::string PanelNameOf(const std::string& path) {
   return name;
 }
 
-void LoadStartPicture(const std::string& path) {
-  editor.pictureFolder = PictureFolderOf(path);
+namespace {
+
+// The file a start-up path stands for, found as Load finds a typed name:
+// the path itself, or the one file of its folder with that name but for
+// the case of its letters. False, with the failure, when several match.
+bool FindStartFile(const std::string& given, std::string& path, FileFailure& failure) {
+  const LastPart part = FindLastPart(given);
+  path = given;
+  if (part.end != given.size() || part.begin >= part.end) return true;  // ends in '/': as it is
+  return FindNamedFile(editor.pictureFolder, given.substr(part.begin), path, failure);
+}
+
+// Nothing by that name, in a folder that exists: a picture to begin.
+bool IsNewPicture(const std::string& path, const FileFailure& failure) {
+  if (failure.code != kFileNotFound) return false;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 || errno != ENOENT) return false;
+  const std::string folder = editor.pictureFolder.empty() ? "." : editor.pictureFolder;
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void LoadStartPicture(const std::string& given) {
+  editor.pictureFolder = PictureFolderOf(given);
   FileFailure failure;
-  if (OpenPicture(path, failure)) {
+  std::string path;
+  if (FindStartFile(given, path, failure) && OpenPicture(path, failure)) {
     PaintPicture();
     editor.pixFile.reset();
     // The history begins here: undo goes no further back than this picture.
     BelongsToFile(path);
     return;
   }
-  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) + ": " + FileErrorText(failure) + "\n");
+  if (IsNewPicture(path, failure)) {
+    // An empty picture that already bears the file's name.
+    RedrawEditorScreen();
+    BelongsToFile(path);
+    return;
+  }
+  CurrentConsole().ErrorWrite("pixed: " + ShownName(given) + ": " + FileErrorText(failure) + "\n");
   RedrawEditorScreen();
   StartUntitled();
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);
-  ShowGivenName(LoadPanel, PanelNameOf(path));
+  ShowGivenName(LoadPanel, PanelNameOf(given));
   ShowFileError(LoadPanel, failure);
   SlidePanelOut(LoadPanel);
 }

@@ -7,9 +7,13 @@ void SavePicture();
 
 // A picture named on the command line, opened before the main menu runs: the
 // typed names of Load and Save are looked for in its folder from then on.
-// Read and painted as Load paints it, without the panel; when it cannot be
-// read, the picture stays empty, the message goes to standard error, and the
-// Load panel rises with the message and the file's name until a key sinks it.
+// Found as Load finds a typed name (the one file of that name but for the
+// case of its letters, when the name itself is not there), read and painted
+// as Load paints it, without the panel. When nothing has that name but its
+// folder exists, the picture starts empty under that name. When it cannot
+// be read, the picture stays empty, the message goes to standard error, and
+// the Load panel rises with the message and the file's name until a key
+// sinks it.
 void LoadStartPicture(const std::string& path);
 // The folder part of path, ending in '/', or empty for a bare name.
 std::string PictureFolderOf(const std::string& path);

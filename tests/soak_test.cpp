@@ -11,6 +11,7 @@
 // seed and the key press at which it was found.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 
 #include "backends/headless/headless_device.h"
 #include "commands/history.h"
+#include "commands/picture_origin.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/framebuffer.h"
@@ -358,6 +360,7 @@ class Storm : public HeadlessDevice {
   std::vector<std::string> queue_;
   std::map<std::string, std::string> saved_;  // name -> bytes of each saved picture
   std::vector<uint8_t> beforeCommand_;
+  bool commandScreenKnown_ = true;
   bool failureToCheck_ = false;
   uint64_t trace_ = EnvNumber("PIXED_SOAK_TRACE", ~0ull);
 
@@ -518,9 +521,36 @@ class Storm : public HeadlessDevice {
     }
   }
 
+  // Ctrl+S stands for keys: from the editor an Esc, the walk to "Save
+  // picture" and Enter, and the picture's file name (when it is NAME.PIX
+  // in the storm's folder, NAME 1 to 8 characters of ASCII 32 to 126),
+  // with Enter when it is shorter than 8. Which file the picture belongs
+  // to is the program's to say (editor.origin, which the title shows).
+  std::vector<std::string> SaveAgainPresses() const {
+    std::vector<std::string> presses;
+    if (model_.context == Context::Grid) presses.push_back("\x1b");
+    const int down = (2 - model_.menuItem + 6) % 6;
+    if (down <= 3) presses.insert(presses.end(), static_cast<size_t>(down), "P");
+    else presses.insert(presses.end(), static_cast<size_t>(6 - down), "H");
+    presses.push_back("\r");
+    if (!editor.origin || !editor.origin->inPictureFolder) return presses;
+    const std::string& file = editor.origin->name;
+    if (file.size() < 5 || file.size() > 12) return presses;
+    std::string ending = file.substr(file.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string stem = file.substr(0, file.size() - 4);
+    for (const char c : stem)
+      if (c < 32 || c > 126) return presses;
+    if (ending != ".PIX") return presses;
+    for (const char c : stem) presses.push_back(std::string(1, c));
+    if (stem.size() < 8) presses.push_back("\r");
+    return presses;
+  }
+
   void Deliver(const std::string& press) {
     recent.push_back(press);
     if (recent.size() > 40) recent.erase(recent.begin());
+
     // Where undo acts, the 0 of Ctrl+Shift+Z is no pass of its own.
     if (press == Ext(scan::CtrlShiftZ) && (model_.context == Context::Menu || model_.context == Context::Grid)) {
       if (model_.context == Context::Menu) model_.Menu(press[1]);
@@ -528,12 +558,20 @@ class Storm : public HeadlessDevice {
       return;
     }
     for (unsigned char ch : press) {
+      // Ctrl+S, or the scan code 19 of an extended key (Alt+R), where it
+      // acts. The screen when its Enter is taken is not the one now: the
+      // walk and the Esc come between.
+      if (ch == 19 && (model_.context == Context::Menu || model_.context == Context::Grid)) {
+        commandScreenKnown_ = false;
+        for (const std::string& stand : SaveAgainPresses()) Deliver(stand);
+        continue;
+      }
       switch (model_.context) {
         case Context::Menu: {
           const bool enter = ch == 13;
           const int item = model_.menuItem;
           model_.Menu(ch);
-          if (enter && item >= 1 && item <= 2) beforeCommand_ = screen.pixels;
+          if (enter && item >= 1 && item <= 2 && commandScreenKnown_) beforeCommand_ = screen.pixels;
           if (enter && item == 5) ++sizeChanges;
           break;
         }
@@ -697,6 +735,7 @@ class Storm : public HeadlessDevice {
   }
 
   void CommandDone() {
+    commandScreenKnown_ = true;
     const std::string& name = model_.fileName;
     SOAK_CHECK(Representable(name), "a name holding a 0 was accepted");
     if (model_.save) {
@@ -747,7 +786,9 @@ class Storm : public HeadlessDevice {
     }
     // Nothing of the picture went.
     const int w = screen.width;
-    for (int y = 0; y < 206; ++y)
+    const bool known = commandScreenKnown_;
+    commandScreenKnown_ = true;
+    for (int y = 0; y < 206 && known; ++y)
       for (int x = 0; x < w; ++x)
         SOAK_CHECK(screen.pixels[static_cast<size_t>(y) * w + x] == beforeCommand_[static_cast<size_t>(y) * w + x],
                    "the screen changed at " << x << "," << y << " in a failed command");

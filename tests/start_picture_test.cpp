@@ -116,7 +116,10 @@ TEST_P(StartFailure, RaisesTheLoadPanelWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StartFailure,
     testing::Values(
-        Unreadable{"missing", "NONE", [](const fs::path&) {}, "File not found (error 2)"},
+        // A name that is not there at all begins a new picture (below), but
+        // a link that leads nowhere is something, that cannot be read.
+        Unreadable{"a link to nothing", "NONE",
+                   [](const fs::path& p) { fs::create_symlink("nowhere.pix", p); }, "File not found (error 2)"},
         Unreadable{"damaged", "BAD", [](const fs::path& p) { WriteFileBytes(p, "2\n2\n1\nred\n"); },
                    "Line 4 holds no number (error 106)"},
         Unreadable{"a directory", "DIR", [](const fs::path& p) { fs::create_directory(p); },
@@ -128,6 +131,45 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "File too large (error 27)"}),
     [](const testing::TestParamInfo<Unreadable>& param) { return std::string(param.param.name); });
+
+// The start-up file is found as Load finds a typed name: by the case of its
+// letters when the name itself is not there.
+TEST(StartPicture, FoundWhateverTheCaseOfItsLetters) {
+  Folders f;
+  WriteFileBytes(f.sub / "CAT.PIX", kPicture);
+  auto loaded = RunPixed({"v2"}, "{Enter}CAT{Enter}", f.sub);
+  const std::vector<uint8_t> expected = ScreenCopy();
+  auto opened = RunPixed({"some/dir/cat.pix"}, "", f.dir.path());
+  ASSERT_TRUE(opened.exhausted);
+  EXPECT_EQ(ScreenCopy(), expected);
+  EXPECT_EQ(opened.device->errors, "");
+  EXPECT_EQ(opened.device->title, "pixed - CAT.PIX");
+}
+
+// A name nothing has, in a folder that exists, begins an empty picture of
+// that name: Ctrl+S then saves it there by its name. A missing folder keeps
+// the error panel.
+TEST(StartPicture, ANewNameBeginsAnEmptyPicture) {
+  Folders f;
+  auto fresh = RunPixed({"v2"}, "");
+  const std::vector<uint8_t> empty = ScreenCopy();
+  auto opened = RunPixed({"some/dir/NEW.PIX"}, "", f.dir.path());
+  ASSERT_TRUE(opened.exhausted);
+  EXPECT_EQ(ScreenCopy(), empty);
+  EXPECT_EQ(opened.device->errors, "");
+  EXPECT_EQ(opened.device->title, "pixed - NEW.PIX");
+  EXPECT_FALSE(fs::exists(f.sub / "NEW.PIX"));
+
+  auto saved = RunPixed({"some/dir/NEW.PIX"}, "PPP\r+ {Esc}\x13", f.dir.path());
+  ASSERT_TRUE(saved.exhausted);
+  EXPECT_EQ(FileBytes(f.sub / "NEW.PIX").substr(0, 11), "30\r\n30\r\n1\r\n");
+  EXPECT_EQ(saved.device->title, "pixed - NEW.PIX");
+
+  auto missing = RunPixed({"v2", "some/gone/NEW.PIX"}, "", f.dir.path());
+  ASSERT_TRUE(missing.exhausted);  // waiting for the key that sinks the panel
+  EXPECT_EQ(missing.device->errors, "pixed: some/gone/NEW.PIX: Path not found (error 3)\n");
+  EXPECT_FALSE(fs::exists(f.dir / "some" / "gone"));
+}
 
 // A picture as the only word opens in v2 exactly as "pixed v2 FILE" does:
 // an existing regular file of any name, or a name ending in .pix in any
@@ -217,11 +259,12 @@ TEST(StartPicture, FolderAndShownName) {
 // A long name is shown cut, in the same panel.
 TEST(StartPicture, ALongNameIsShownCut) {
   Folders f;
+  WriteFileBytes(f.sub / "averylongname.pix", "2\n2\nred\n");
   auto opened = RunPixed({"v2", "some/dir/averylongname.pix"}, "", f.dir.path());
   ASSERT_TRUE(opened.exhausted);
   EXPECT_EQ(editor.nameField, "averylo~");
   EXPECT_EQ(opened.device->errors,
-            "pixed: some/dir/averylongname.pix: File not found (error 2)\n");
+            "pixed: some/dir/averylongname.pix: Line 3 holds no number (error 106)\n");
 }
 
 }  // namespace

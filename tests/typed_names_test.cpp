@@ -147,8 +147,8 @@ TEST(ShownNames, ControlCharactersAndBadBytesEscapedPrintableUtf8Kept) {
   // were; what is left of them can still hold DEL or bytes that are not
   // UTF-8).
   TempDir dir;
-  auto run = RunPixed({"v2", "no\033[2J.pix"}, "", dir.path());
-  EXPECT_EQ(run.device->errors, "pixed: no\\033[2J.pix: File not found (error 2)\n");
+  auto run = RunPixed({"v2", "gone/no\033[2J.pix"}, "", dir.path());
+  EXPECT_EQ(run.device->errors, "pixed: gone/no\\033[2J.pix: Path not found (error 3)\n");
   run = RunPixed({"--\x7f"}, "", dir.path());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.device->errors, "pixed: unknown option '--\\177'\nTry 'pixed --help'.\n");
