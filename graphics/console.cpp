@@ -124,6 +124,10 @@ bool ScreenShowsStatus() { return currentScreen != nullptr && currentScreen->Sho
 
 void ShowScreenStatus(const std::string& status) { CurrentScreen().ShowStatus(status); }
 
+bool ScreenNarrates() { return currentScreen != nullptr && currentScreen->Narrates(); }
+
+void SayOnScreen(const Sentence& sentence) { CurrentScreen().Say(sentence); }
+
 namespace {
 
 // Waits for the device's next key press (or, when pointer is set, pointer

@@ -16,6 +16,10 @@ void SetScreenTitle(const std::string& title);
 // title does), and the status to show.
 bool ScreenShowsStatus();
 void ShowScreenStatus(const std::string& status);
+// Whether the screen takes the editor's sentences, and one to take.
+struct Sentence;
+bool ScreenNarrates();
+void SayOnScreen(const Sentence& sentence);
 // Hands the rows drawn since the last present to the device: everything
 // drawn so far goes on the screen. Key waits and pauses do it first.
 void PresentScreen();

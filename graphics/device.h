@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphics/framebuffer.h"
+#include "graphics/narration.h"
 #include "graphics/pointer.h"
 
 // The part of the framebuffer that one present hands over: rows top..bottom
@@ -39,6 +40,10 @@ class ScreenDevice {
   // asked for only where ShowsStatus says so.
   virtual bool ShowsStatus() const { return false; }
   virtual void ShowStatus(const std::string& status) { (void)status; }
+  // The editor's sentences (graphics/narration.h), for a device that voices
+  // or records them; made only where Narrates says so.
+  virtual bool Narrates() const { return false; }
+  virtual void Say(const Sentence& sentence) { (void)sentence; }
   // Takes what changed since the last present: fb is the size the screen
   // was opened at, and change holds at least one changed pixel. The device
   // may show it at once or only convert it and show it when the program next

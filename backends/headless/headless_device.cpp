@@ -185,3 +185,14 @@ void HeadlessDevice::ShowStatus(const std::string& text) {
 }
 
 std::string HeadlessDevice::WindowTitle() const { return TitleWithStatus(title, status); }
+
+void HeadlessDevice::Say(const Sentence& sentence) {
+  said.push_back(SaidSentence{sentence, keysRead, presents, delays.size()});
+}
+
+std::vector<std::string> HeadlessDevice::SaidTexts() const {
+  std::vector<std::string> texts;
+  texts.reserve(said.size());
+  for (const SaidSentence& s : said) texts.push_back(s.sentence.text);
+  return texts;
+}

@@ -51,6 +51,8 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   void SetTitle(const std::string& text) override { title = text; }
   bool ShowsStatus() const override { return showsStatus; }
   void ShowStatus(const std::string& text) override;
+  bool Narrates() const override { return narrates; }
+  void Say(const Sentence& sentence) override;
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   // A pointer event next in the script is dropped (counted in
   // pointersDropped): it came while a key was awaited. One that was to
@@ -82,6 +84,7 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   std::function<void()> onWait;
   bool breakWhenExhausted = false;  // end of script acts as a break request
   bool showsStatus = true;          // takes the status as the window does
+  bool narrates = true;             // takes the editor's sentences
 
   // What happened.
   std::vector<ScriptEntry> script;
@@ -103,6 +106,17 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   std::vector<std::string> statuses;
   // What the window's title would be now: the title with the status.
   std::string WindowTitle() const;
+  // Every sentence the editor said, in its place among the key waits, the
+  // presents and the pauses: how many of each came before it.
+  struct SaidSentence {
+    Sentence sentence;
+    int keysReadBefore = 0;
+    int presentsBefore = 0;
+    size_t pausesBefore = 0;
+  };
+  std::vector<SaidSentence> said;
+  // The texts alone, in order.
+  std::vector<std::string> SaidTexts() const;
 
  private:
   bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);

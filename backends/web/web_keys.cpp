@@ -75,8 +75,11 @@ char LayoutLetterOrDigit(const WebKeyEvent& event) {
   return 0;
 }
 
-bool CommandZ(const WebKeyEvent& event) {
-  return event.meta && !event.ctrl && !event.alt && LayoutLetterOrDigit(event) == 'z';
+// Cmd+Z, Cmd+Shift+Z and Cmd+S: the Mac's keys for undo, redo and save.
+bool CommandKey(const WebKeyEvent& event) {
+  if (!event.meta || event.ctrl || event.alt) return false;
+  const char letter = LayoutLetterOrDigit(event);
+  return letter == 'z' || (letter == 's' && !event.shift);
 }
 
 }  // namespace
@@ -89,8 +92,9 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
   down.shift = event.shift;
   down.ctrl = event.ctrl;
   down.alt = event.alt;
-  // Cmd+Z and Cmd+Shift+Z undo and redo as Ctrl does (a Mac's keys).
-  if (CommandZ(event)) down.ctrl = true;
+  // Cmd+Z and Cmd+Shift+Z undo and redo, and Cmd+S saves again, as Ctrl
+  // does (a Mac's keys).
+  if (CommandKey(event)) down.ctrl = true;
   // A keypad key types its digit only with Num Lock on; otherwise its key
   // value names the cursor key it stands for.
   down.numLock = event.key.size() == 1;
@@ -104,7 +108,7 @@ void TranslateWebKey(const WebKeyEvent& event, std::vector<KeyPress>& presses) {
 }
 
 bool WebKeyLeftToBrowser(const WebKeyEvent& event) {
-  if (event.meta) return !CommandZ(event);
+  if (event.meta) return !CommandKey(event);
   if (event.code == "F5" || event.code == "F11" || event.code == "F12") return true;
   if (!event.ctrl || event.alt) return false;
   if (event.code == "Tab") return true;

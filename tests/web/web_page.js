@@ -287,13 +287,20 @@ cases.keyboard = async ({context, address, work}) => {
   for (const init of leftToBrowser) {
     if (await press(init)) fail(`${init.ctrlKey ? 'Ctrl+' : ''}${init.code} was kept from the browser`);
   }
-  for (const init of [{code: 'Tab', key: 'Tab'}, {code: 'KeyS', key: 's', ctrlKey: true}, {code: 'ArrowDown', key: 'ArrowDown'}]) {
+  for (const init of [{code: 'Tab', key: 'Tab'}, {code: 'ArrowDown', key: 'ArrowDown'}]) {
     if (!(await press(init))) fail(`${init.code} reached the browser, not the editor`);
   }
   await settled(page);
   // The editor saw none of the browser's keys: only the one Down moved it.
-  const live = await page.evaluate(() => document.getElementById('live').textContent);
+  let live = await page.evaluate(() => document.getElementById('live').textContent);
   if (live !== 'Main menu: Save picture') fail(`after the keys the line says "${live}"`);
+  // Ctrl+S is the editor's: it saves again, here with the name to type.
+  if (!(await press({code: 'KeyS', key: 's', ctrlKey: true}))) fail('Ctrl+S reached the browser, not the editor');
+  await settled(page);
+  live = await page.evaluate(() => document.getElementById('live').textContent);
+  if (live !== 'Save picture: type a name, then Enter') fail(`after Ctrl+S the line says "${live}"`);
+  await page.keyboard.press('Escape');
+  await settled(page);
 
   const focused = () => page.evaluate(() => {
     const e = document.activeElement;

@@ -198,6 +198,14 @@ TEST(KeyTable, BrowserOnlyRules) {
   metaShiftZ.meta = true;
   EXPECT_EQ(Show(ThroughWeb(metaShiftZ)), Show({Ex(scan::CtrlShiftZ)}));
   EXPECT_FALSE(WebKeyLeftToBrowser(metaShiftZ));
+  // and Cmd+S saves again, as Ctrl+S does; Cmd+Shift+S stays the browser's.
+  WebKeyEvent metaS = Web("KeyS", "s");
+  metaS.meta = true;
+  EXPECT_EQ(Show(ThroughWeb(metaS)), Show({Ch(19)}));
+  EXPECT_FALSE(WebKeyLeftToBrowser(metaS));
+  WebKeyEvent metaShiftS = Web("KeyS", "S", {.shift = true});
+  metaShiftS.meta = true;
+  EXPECT_TRUE(WebKeyLeftToBrowser(metaShiftS));
 
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("F5", "F5")));
   EXPECT_TRUE(WebKeyLeftToBrowser(Web("KeyR", "r", {.ctrl = true})));
