@@ -163,10 +163,11 @@ async function compareFolder(page, dir) {
       listed[link.download] = encode(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
     }
     const folder = {};
-    for (const name of Module.FS.readdir('/pictures')) {
+    const FS = pixedPage.program.FS;
+    for (const name of FS.readdir('/pictures')) {
       const file = '/pictures/' + name;
-      if (!name.startsWith('.') && Module.FS.isFile(Module.FS.stat(file).mode)) {
-        folder[name] = encode(Module.FS.readFile(file));
+      if (!name.startsWith('.') && FS.isFile(FS.stat(file).mode)) {
+        folder[name] = encode(FS.readFile(file));
       }
     }
     return {listed, folder};
@@ -265,7 +266,10 @@ async function run(options) {
 
     for (const folder of options.folders) {
       fs.mkdirSync(path.join(headlessDir, folder));
-      await page.evaluate((name) => Module.FS.mkdir(Module.FS.cwd() + '/' + name), folder);
+      await page.evaluate((name) => {
+        const FS = pixedPage.program.FS;
+        FS.mkdir(FS.cwd() + '/' + name);
+      }, folder);
     }
     for (const file of options.adds) {
       fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
