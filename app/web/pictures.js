@@ -47,7 +47,7 @@ function transact(mode, work) {
       transaction = database.transaction([kStore], mode);
       result = work(transaction.objectStore(kStore));
     } catch (error) {
-      if (transaction) try { transaction.abort(); } catch (ignored) { /* already over */ }
+      if (transaction) try { transaction.abort(); } catch { /* already over */ }
       reject(error);
       return;
     }
@@ -100,7 +100,7 @@ function apply(name, bytes) {
     if (FS) FS.writeFile(pathOf(name), bytes);
   } else {
     pictures.delete(name);
-    if (FS) try { FS.unlink(pathOf(name)); } catch (missing) { /* not in this visit's folder */ }
+    if (FS) try { FS.unlink(pathOf(name)); } catch { /* not in this visit's folder */ }
   }
   onChange();
 }

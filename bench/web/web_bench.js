@@ -167,7 +167,7 @@ async function animations(browser, base) {
       await settled(page);
       up.push(await timed(page, 'Enter'));
       down.push(await timed(page, 'Escape'));
-      for (const k of moves) await page.keyboard.press('ArrowUp');
+      for (let n = 0; n < moves.length; n++) await page.keyboard.press('ArrowUp');
       await settled(page);
     }
     const worstUp = Math.max(...up);

@@ -92,7 +92,7 @@ function expectNames(got, want, what) {
 async function waitFor(page, test, arg, what) {
   try {
     await page.waitForFunction(test, {timeout: 10000, polling: 50}, arg);
-  } catch (error) {
+  } catch {
     fail(`timed out waiting for ${what}`);
   }
 }
