@@ -8,7 +8,7 @@
 
 #include <string>
 
-enum class KeyWait { StartMenu, MainMenu, GridEditor, NamePrompt, SizePrompt, FileError };
+#include "graphics/page_shared.h"  // KeyWait
 
 struct KeyWaitNote {
   KeyWait wait = KeyWait::MainMenu;

@@ -7,14 +7,7 @@
 
 #include <cstdint>
 
-enum class PointerAction : uint8_t {
-  LeftPress,    // the left button went down, or a tap
-  LeftDrag,     // the pointer moved with the left button held
-  LeftRelease,  // the left button came up
-  RightPress,   // the right button went down, or a touch held still
-  WheelUp,      // one notch of the wheel away from the user
-  WheelDown,    // one notch towards the user
-};
+#include "graphics/page_shared.h"  // PointerAction
 
 // Where on the screen, in its pixels: x to the right, y down from the
 // top-left corner. A position off the screen (a drag that left the window)

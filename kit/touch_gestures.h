@@ -19,8 +19,8 @@ struct TouchEvent {
 
 class TouchGestures {
  public:
-  static constexpr double kHoldMs = 500;     // held this long without moving: a right press
-  static constexpr double kMoveCssPx = 10;   // moved this far before that: a drag
+  static constexpr double kHoldMs = kTouchHoldMs;  // held this long without moving: a right press
+  static constexpr double kMoveCssPx = 10;         // moved this far before that: a drag
 
   void Down(int id, double x, double y, double ms, std::vector<TouchEvent>& out);
   void Move(int id, double x, double y, double ms, std::vector<TouchEvent>& out);

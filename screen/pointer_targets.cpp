@@ -1,7 +1,11 @@
 #include "screen/pointer_targets.h"
 
+#include "graphics/page_shared.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
+
+// The page shows its crosshair over the grid that this file maps.
+static_assert(kCellSize * kMaxSide == kGridPixels, "the page's grid is the largest picture's");
 
 namespace {
 

@@ -1,181 +1,196 @@
 // What the keys do where the program waits: the "Keys" card, the line a
 // screen reader reads out (aria-live), and on a touch screen the key bar
 // under the screen and the text field for names and sizes. The program
-// tells the page which wait it is in (pixedPage.keyWait).
-'use strict';
+// tells the page which wait it is in (noteFrom reads what it tells).
+import {KeyWait, KeyWaitFlag, kMenuItems} from './shared.js';
 
-var pixedKeys = (() => {
-  const $ = (id) => document.getElementById(id);
-  const kItems = ['Load picture', 'Save picture', 'Clear picture', 'Edit picture', 'Change picture size', 'Exit'];
-  const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (not shown; the next + or \u2212 uses it)'];
-  const kPlusMinus = ['+, \u2212', 'active colour up or down by the step; it starts black (0): + picks one'];
-  const kUndo = ['Ctrl+Z', 'undo the last step'];
-  const kRedo = ['Ctrl+Y, Ctrl+Shift+Z', 'redo'];
-  const kCards = {
-    start: ['Start-up menu', [
-      ['A, B, C', '640 \u00d7 350 \u00d7 16, 640 \u00d7 400 \u00d7 256, 640 \u00d7 480 \u00d7 256; any other key ends the program'],
-    ]],
-    main: ['Main menu', [
-      ['Up, Down', 'move the selection through the six commands'],
-      ['Enter', 'run the selected command; on "Exit" leave the program'],
-      kColour, kPlusMinus, kUndo, kRedo,
-    ]],
-    grid: ['Edit picture', [
-      ['Up, Down, Left, Right', 'move the cursor one cell, wrapping at the edges'],
-      ['Home, PgUp, End, PgDn', 'move diagonally (up-left, up-right, down-left, down-right)'],
-      ['Space', 'paint the cursor cell in the active colour'],
-      ['F4', 'continuous painting on/off: while on, every key paints the cursor cell'],
-      kColour, kPlusMinus, kUndo, kRedo,
-      ['Esc', 'back to the main menu'],
-    ]],
-    name: ['File name', [
-      ['up to 8 characters', 'the name; the eighth ends the entry, the file is the name plus .PIX'],
-      ['Backspace', 'take back the last character'],
-      ['Enter', 'load or save'],
-      ['Esc', 'cancel; nothing is read or written'],
-    ]],
-    size: ['Change picture size', [
-      ['two digits, twice', 'width, then height: 05 is 5, 00 becomes 1, above 30 becomes 30'],
-      ['Esc', 'leave; a side already entered stays'],
-    ]],
-    error: ['File error', [['any key', 'dismiss the message; nothing has changed']]],
-    ended: ['Ended', [['Start again', 'the button in the notice starts the program again']]],
-  };
-  const kAlways = [
-    ['F6', 'move the keyboard focus between the screen and this panel'],
-    ['Ctrl+C', 'end the program'],
-  ];
+const $ = (id) => document.getElementById(id);
+const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (not shown; the next + or \u2212 uses it)'];
+const kPlusMinus = ['+, \u2212', 'active colour up or down by the step; it starts black (0): + picks one'];
+const kUndo = ['Ctrl+Z', 'undo the last step'];
+const kRedo = ['Ctrl+Y, Ctrl+Shift+Z', 'redo'];
+const kCards = {
+  start: ['Start-up menu', [
+    ['A, B, C', '640 \u00d7 350 \u00d7 16, 640 \u00d7 400 \u00d7 256, 640 \u00d7 480 \u00d7 256; any other key ends the program'],
+  ]],
+  main: ['Main menu', [
+    ['Up, Down', 'move the selection through the six commands'],
+    ['Enter', 'run the selected command; on "Exit" leave the program'],
+    kColour, kPlusMinus, kUndo, kRedo,
+  ]],
+  grid: ['Edit picture', [
+    ['Up, Down, Left, Right', 'move the cursor one cell, wrapping at the edges'],
+    ['Home, PgUp, End, PgDn', 'move diagonally (up-left, up-right, down-left, down-right)'],
+    ['Space', 'paint the cursor cell in the active colour'],
+    ['F4', 'continuous painting on/off: while on, every key paints the cursor cell'],
+    kColour, kPlusMinus, kUndo, kRedo,
+    ['Esc', 'back to the main menu'],
+  ]],
+  name: ['File name', [
+    ['up to 8 characters', 'the name; the eighth ends the entry, the file is the name plus .PIX'],
+    ['Backspace', 'take back the last character'],
+    ['Enter', 'load or save'],
+    ['Esc', 'cancel; nothing is read or written'],
+  ]],
+  size: ['Change picture size', [
+    ['two digits, twice', 'width, then height: 05 is 5, 00 becomes 1, above 30 becomes 30'],
+    ['Esc', 'leave; a side already entered stays'],
+  ]],
+  error: ['File error', [['any key', 'dismiss the message; nothing has changed']]],
+  ended: ['Ended', [['Start again', 'the button in the notice starts the program again']]],
+};
+const kAlways = [
+  ['F6', 'move the keyboard focus between the screen and this panel'],
+  ['Ctrl+C', 'end the program'],
+];
 
-  // The touch key bar: [label, code, key, name read out, modifiers (2:
-  // Ctrl)].
-  // Three rows of seven: the eight moves around Space, then the others.
-  const kBar = [
-    ['\u2196', 'Home', 'Home', 'Home: up-left'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up'],
-    ['\u2197', 'PageUp', 'PageUp', 'PgUp: up-right'], ['Esc', 'Escape', 'Escape', 'Esc'],
-    ['F1', 'F1', 'F1', 'F1: colour step 1'], ['F2', 'F2', 'F2', 'F2: colour step 5'],
-    ['Undo', 'KeyZ', 'z', 'Undo (Ctrl+Z)', 2],
-    ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left'], ['Space', 'Space', ' ', 'Space: paint'],
-    ['\u2192', 'ArrowRight', 'ArrowRight', 'Right'], ['Enter', 'Enter', 'Enter', 'Enter'],
-    ['F3', 'F3', 'F3', 'F3: colour step 10'], ['F4', 'F4', 'F4', 'F4: continuous painting'],
-    ['Redo', 'KeyY', 'y', 'Redo (Ctrl+Y)', 2],
-    ['\u2199', 'End', 'End', 'End: down-left'], ['\u2193', 'ArrowDown', 'ArrowDown', 'Down'],
-    ['\u2198', 'PageDown', 'PageDown', 'PgDn: down-right'],
-    ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
-  ];
-  const kMenuBar = [['A', 'KeyA', 'a', 'A: 640 \u00d7 350'], ['B', 'KeyB', 'b', 'B: 640 \u00d7 400'],
-                    ['C', 'KeyC', 'c', 'C: 640 \u00d7 480']];
+// The touch key bar: [label, code, key, name read out, modifiers (2:
+// Ctrl)].
+// Three rows of seven: the eight moves around Space, then the others.
+const kBar = [
+  ['\u2196', 'Home', 'Home', 'Home: up-left'], ['\u2191', 'ArrowUp', 'ArrowUp', 'Up'],
+  ['\u2197', 'PageUp', 'PageUp', 'PgUp: up-right'], ['Esc', 'Escape', 'Escape', 'Esc'],
+  ['F1', 'F1', 'F1', 'F1: colour step 1'], ['F2', 'F2', 'F2', 'F2: colour step 5'],
+  ['Undo', 'KeyZ', 'z', 'Undo (Ctrl+Z)', 2],
+  ['\u2190', 'ArrowLeft', 'ArrowLeft', 'Left'], ['Space', 'Space', ' ', 'Space: paint'],
+  ['\u2192', 'ArrowRight', 'ArrowRight', 'Right'], ['Enter', 'Enter', 'Enter', 'Enter'],
+  ['F3', 'F3', 'F3', 'F3: colour step 10'], ['F4', 'F4', 'F4', 'F4: continuous painting'],
+  ['Redo', 'KeyY', 'y', 'Redo (Ctrl+Y)', 2],
+  ['\u2199', 'End', 'End', 'End: down-left'], ['\u2193', 'ArrowDown', 'ArrowDown', 'Down'],
+  ['\u2198', 'PageDown', 'PageDown', 'PgDn: down-right'],
+  ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
+];
+const kMenuBar = [['A', 'KeyA', 'a', 'A: 640 \u00d7 350'], ['B', 'KeyB', 'b', 'B: 640 \u00d7 400'],
+                  ['C', 'KeyC', 'c', 'C: 640 \u00d7 480']];
 
-  let page = null;
-  let refit = () => {};
-  let touch = false;
-  let current = null;
-  let typed = '';  // what the text field holds for the program
+// The names of the program's key waits, as the cards are kept.
+const kWaitNames = {
+  [KeyWait.StartMenu]: 'start', [KeyWait.MainMenu]: 'main', [KeyWait.GridEditor]: 'grid',
+  [KeyWait.NamePrompt]: 'name', [KeyWait.SizePrompt]: 'size', [KeyWait.FileError]: 'error',
+};
 
-  function sentence(note) {
-    switch (note.wait) {
-      case 'start': return 'Start-up menu: press A, B or C';
-      case 'main': return `Main menu: ${kItems[note.item - 1] || ''}`;
-      case 'grid':
-        return `Grid editor: column ${note.column + 1}, row ${note.row + 1}, colour ${note.colour}` +
-            (note.painting ? ', painting on' : '');
-      case 'name':
-        return `${note.load ? 'Load' : 'Save'} picture: type a name, then Enter` +
-            (note.text ? ` (typed: ${note.text})` : '');
-      case 'size': return `Change picture size: type the ${note.height ? 'height' : 'width'}, two digits`;
-      case 'error': return `${note.text}: press any key`;
-      case 'ended': return `The program has ended with exit code ${note.code}`;
-      default: return '';
-    }
+let sendKey = () => false;
+let refit = () => {};
+let touch = false;
+let current = null;
+let typed = '';  // what the text field holds for the program
+
+// The note of a key wait as the program tells it (the numbers of KeyWait
+// and KeyWaitFlag): wait is the card's name ('' for a wait the page does
+// not know).
+export function noteFrom(wait, item, column, row, colour, flags, text) {
+  return {wait: kWaitNames[wait] || '', item, column, row, colour, painting: (flags & KeyWaitFlag.kWaitPainting) !== 0,
+          load: (flags & KeyWaitFlag.kWaitLoad) !== 0, height: (flags & KeyWaitFlag.kWaitHeight) !== 0, text};
+}
+
+// The line read out for a note.
+export function sentence(note) {
+  switch (note.wait) {
+    case 'start': return 'Start-up menu: press A, B or C';
+    case 'main': return `Main menu: ${kMenuItems[note.item - 1] || ''}`;
+    case 'grid':
+      return `Grid editor: column ${note.column + 1}, row ${note.row + 1}, colour ${note.colour}` +
+          (note.painting ? ', painting on' : '');
+    case 'name':
+      return `${note.load ? 'Load' : 'Save'} picture: type a name, then Enter` +
+          (note.text ? ` (typed: ${note.text})` : '');
+    case 'size': return `Change picture size: type the ${note.height ? 'height' : 'width'}, two digits`;
+    case 'error': return `${note.text}: press any key`;
+    case 'ended': return `The program has ended with exit code ${note.code}`;
+    default: return '';
   }
+}
 
-  function showCard(wait) {
-    const [title, rows] = kCards[wait] || kCards.main;
-    $('keys-where').textContent = title;
-    const list = $('keys-list');
-    list.textContent = '';
-    for (const [keys, what] of wait === 'ended' ? rows : [...rows, ...kAlways]) {
-      const term = document.createElement('dt');
-      term.textContent = keys;
-      const detail = document.createElement('dd');
-      detail.textContent = what;
-      list.append(term, detail);
-    }
+function showCard(wait) {
+  const [title, rows] = kCards[wait] || kCards.main;
+  $('keys-where').textContent = title;
+  const list = $('keys-list');
+  list.textContent = '';
+  for (const [keys, what] of wait === 'ended' ? rows : [...rows, ...kAlways]) {
+    const term = document.createElement('dt');
+    term.textContent = keys;
+    const detail = document.createElement('dd');
+    detail.textContent = what;
+    list.append(term, detail);
   }
+}
 
-  function showBar(wait) {
-    const bar = $('keybar');
-    const wasHidden = bar.hidden;
-    bar.hidden = !touch || wait === 'ended';
-    $('keybar-menu').hidden = wait !== 'start';
-    const field = $('typing');
-    const row = $('typing-row');
-    const wantField = touch && (wait === 'name' || wait === 'size');
-    const fieldShown = !row.hidden;
-    if (wantField) {
-      field.inputMode = wait === 'size' ? 'numeric' : 'text';
-      $('typing-label').textContent = wait === 'size' ? 'Size (two digits)' : 'Name';
-      if (row.hidden) {
-        typed = '';
-        field.value = '';
-      }
-      row.hidden = false;
-      // Where the browser lets a page raise the keyboard without a tap.
-      if (document.activeElement !== field) field.focus({preventScroll: true});
-    } else if (!row.hidden) {
-      row.hidden = true;
-      field.value = '';
+function showBar(wait) {
+  const bar = $('keybar');
+  const wasHidden = bar.hidden;
+  bar.hidden = !touch || wait === 'ended';
+  $('keybar-menu').hidden = wait !== 'start';
+  const field = $('typing');
+  const row = $('typing-row');
+  const wantField = touch && (wait === 'name' || wait === 'size');
+  const fieldShown = !row.hidden;
+  if (wantField) {
+    field.inputMode = wait === 'size' ? 'numeric' : 'text';
+    $('typing-label').textContent = wait === 'size' ? 'Size (two digits)' : 'Name';
+    if (row.hidden) {
       typed = '';
-      if (document.activeElement === field) $('screen').focus({preventScroll: true});
+      field.value = '';
     }
-    if (wasHidden !== bar.hidden || wantField !== fieldShown) refit();
+    row.hidden = false;
+    // Where the browser lets a page raise the keyboard without a tap.
+    if (document.activeElement !== field) field.focus({preventScroll: true});
+  } else if (!row.hidden) {
+    row.hidden = true;
+    field.value = '';
+    typed = '';
+    if (document.activeElement === field) $('screen').focus({preventScroll: true});
   }
+  if (wasHidden !== bar.hidden || wantField !== fieldShown) refit();
+}
 
-  // The text field's change since the program last had it, as keys.
-  function onInput() {
-    const field = $('typing');
-    const now = field.value;
-    let same = 0;
-    while (same < typed.length && same < now.length && typed[same] === now[same]) same++;
-    for (let n = typed.length; n > same; n--) page.sendKey('Backspace', 'Backspace');
-    for (const ch of now.slice(same)) page.sendKey('', ch);
-    typed = now;
-  }
+// The text field's change since the program last had it, as keys.
+function onInput() {
+  const field = $('typing');
+  const now = field.value;
+  let same = 0;
+  while (same < typed.length && same < now.length && typed[same] === now[same]) same++;
+  for (let n = typed.length; n > same; n--) sendKey('Backspace', 'Backspace');
+  for (const ch of now.slice(same)) sendKey('', ch);
+  typed = now;
+}
 
-  function buildBar() {
-    const add = (parent, [label, code, key, name, mods = 0]) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = label;
-      button.setAttribute('aria-label', name);
-      button.dataset.code = code;
-      // The focus stays where it is (the screen, or the text field).
-      button.addEventListener('mousedown', (e) => e.preventDefault());
-      button.addEventListener('click', () => page.sendKey(code, key, mods));
-      parent.append(button);
-    };
-    for (const row of kMenuBar) add($('keybar-menu'), row);
-    for (const row of kBar) add($('keybar-keys'), row);
-  }
-
-  return {
-    start(thePage, fit) {
-      page = thePage;
-      refit = fit;
-      touch = window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
-      buildBar();
-      const field = $('typing');
-      field.addEventListener('input', onInput);
-      const wait = new URLSearchParams(location.search).get('mode') ? 'main' : 'start';
-      showCard(wait);
-      showBar(wait);
-    },
-    show(note) {
-      const changed = !current || current.wait !== note.wait;
-      current = note;
-      if (changed) showCard(note.wait);
-      $('live').textContent = sentence(note);
-      if (changed || note.wait === 'name' || note.wait === 'size') showBar(note.wait);
-    },
-    sentence,
+function buildBar() {
+  const add = (parent, [label, code, key, name, mods = 0]) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.setAttribute('aria-label', name);
+    button.dataset.code = code;
+    // The focus stays where it is (the screen, or the text field).
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    button.addEventListener('click', () => sendKey(code, key, mods));
+    parent.append(button);
   };
-})();
+  for (const row of kMenuBar) add($('keybar-menu'), row);
+  for (const row of kBar) add($('keybar-keys'), row);
+}
+
+// Sets up the card and, on a touch screen, the key bar: send(code, key,
+// mods) hands a key to the program, fit refits the screen when the bar or
+// the field comes or goes; mode is the address's.
+export function startKeys(send, fit, mode) {
+  sendKey = send;
+  refit = fit;
+  touch = window.matchMedia('(any-pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  buildBar();
+  const field = $('typing');
+  field.addEventListener('input', onInput);
+  const wait = mode ? 'main' : 'start';
+  showCard(wait);
+  showBar(wait);
+}
+
+// Shows what the keys do in the wait of note (noteFrom's, or the page's
+// own {wait: 'ended', code}).
+export function showKeys(note) {
+  const changed = !current || current.wait !== note.wait;
+  current = note;
+  if (changed) showCard(note.wait);
+  $('live').textContent = sentence(note);
+  if (changed || note.wait === 'name' || note.wait === 'size') showBar(note.wait);
+}

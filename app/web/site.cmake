@@ -1,13 +1,21 @@
 # Puts the site together in SITE (cmake -P, run after the program is linked):
-# the page's files beside pixed.js and pixed.wasm, the build's version (from
-# the content of every file) written into the addresses index.html, the
-# manifest and the service worker use, the licence and the font notices, and
-# a compressed copy of each text file beside it (.gz, and .br where brotli
-# is installed) for a server to send as it is.
+# the page's files and its shared numbers (SHARED, made by
+# cmake/page_shared.cmake) beside pixed.js and pixed.wasm, the build's
+# version (from the content of every file) written into the addresses
+# index.html, the manifest, the service worker and the page's modules use,
+# the licence and the font notices, and a compressed copy of each text file
+# beside it (.gz, and .br where brotli is installed) for a server to send as
+# it is.
 #
-#   cmake -DSITE=DIR -DPAGE=app/web -DSOURCE=ROOT [-DGZIP=...] [-DBROTLI=...] -P site.cmake
-set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm)
-foreach(file page.js pointer.js pictures.js keys.js png.js icon.svg index.html manifest.webmanifest sw.js)
+#   cmake -DSITE=DIR -DPAGE=app/web -DSHARED=FILE -DSOURCE=ROOT [-DGZIP=...] [-DBROTLI=...] -P site.cmake
+
+# The page's ES modules, start.js the one index.html starts; each imports
+# the others by their address with the version, so that every module is
+# fetched once and kept.
+set(modules start.js bridge.js fit.js keyboard.js keys.js picture_list.js pictures.js png.js pointer.js)
+set(configured index.html manifest.webmanifest sw.js)
+set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm ${SHARED})
+foreach(file ${modules} icon.svg ${configured})
   list(APPEND sources ${PAGE}/${file})
 endforeach()
 list(APPEND sources ${SOURCE}/docs/pixed.svg ${SOURCE}/LICENSE ${SOURCE}/THIRD_PARTY_NOTICES.md)
@@ -19,10 +27,30 @@ endforeach()
 string(SHA256 all "${all}")
 string(SUBSTRING ${all} 0 12 PIXED_WEB_VERSION)
 
-foreach(file page.js pointer.js pictures.js keys.js png.js icon.svg)
-  configure_file(${PAGE}/${file} ${SITE}/${file} COPYONLY)
+# What the page asks for beyond itself: the service worker keeps them all,
+# and index.html asks for the modules and the program at once (rather than
+# one import after the other).
+set(PIXED_WEB_CACHED ${modules} shared.js pixed.js pixed.wasm icon.svg pixed.svg manifest.webmanifest)
+list(JOIN PIXED_WEB_CACHED " " PIXED_WEB_CACHED)
+set(PIXED_WEB_PRELOADS "")
+foreach(file ${modules} shared.js pixed.js)
+  if(NOT file STREQUAL "start.js")
+    string(APPEND PIXED_WEB_PRELOADS "<link rel=\"modulepreload\" href=\"${file}?v=${PIXED_WEB_VERSION}\">\n")
+  endif()
 endforeach()
-foreach(file index.html manifest.webmanifest sw.js)
+string(STRIP "${PIXED_WEB_PRELOADS}" PIXED_WEB_PRELOADS)
+
+foreach(file ${modules} shared.js)
+  if(file STREQUAL "shared.js")
+    file(READ ${SHARED} text)
+  else()
+    file(READ ${PAGE}/${file} text)
+  endif()
+  string(REGEX REPLACE "from '\\./([a-z_]+\\.js)'" "from './\\1?v=${PIXED_WEB_VERSION}'" text "${text}")
+  file(WRITE ${SITE}/${file} "${text}")
+endforeach()
+configure_file(${PAGE}/icon.svg ${SITE}/icon.svg COPYONLY)
+foreach(file ${configured})
   configure_file(${PAGE}/${file} ${SITE}/${file} @ONLY)
 endforeach()
 configure_file(${SOURCE}/docs/pixed.svg ${SITE}/pixed.svg COPYONLY)
@@ -33,7 +61,7 @@ file(GLOB old ${SITE}/*.gz ${SITE}/*.br)
 if(old)
   file(REMOVE ${old})
 endif()
-foreach(file index.html page.js pointer.js pictures.js keys.js png.js pixed.js pixed.wasm icon.svg pixed.svg
+foreach(file index.html ${modules} shared.js pixed.js pixed.wasm icon.svg pixed.svg
              manifest.webmanifest sw.js LICENSE.txt notices.txt)
   if(GZIP)
     execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${file} RESULT_VARIABLE failed)

@@ -9,12 +9,8 @@
 
 const version = '@PIXED_WEB_VERSION@';
 const cacheName = 'pixed-' + version;
-const files = [
-  './', 'page.js?v=' + version, 'pointer.js?v=' + version, 'pictures.js?v=' + version, 'keys.js?v=' + version,
-  'png.js?v=' + version,
-  'pixed.js?v=' + version, 'pixed.wasm?v=' + version, 'icon.svg?v=' + version,
-  'pixed.svg?v=' + version, 'manifest.webmanifest?v=' + version,
-];
+// The page and every file it asks for (app/web/site.cmake lists them).
+const files = ['./', ...'@PIXED_WEB_CACHED@'.split(' ').map((file) => file + '?v=' + version)];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));

@@ -7,6 +7,22 @@
 # wait for them, and only those three are listed as asynchronous. The
 # program ends by an exception caught at its entry, so every layer is
 # built with exception catching (set in CMakeLists.txt).
+
+# The numbers the page shares with the program, as the ES module
+# page/shared.js (cmake/page_shared.cmake): in the native build for the
+# page's unit tests, in the page's build for the site.
+include(${PROJECT_SOURCE_DIR}/cmake/page_shared.cmake)
+set(PIXED_PAGE_SHARED ${CMAKE_BINARY_DIR}/page/shared.js)
+add_custom_command(
+  OUTPUT ${PIXED_PAGE_SHARED}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${PIXED_PAGE_SHARED}
+          -P ${PROJECT_SOURCE_DIR}/cmake/page_shared.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/page_shared.cmake ${PROJECT_SOURCE_DIR}/graphics/page_shared.h
+          ${PROJECT_SOURCE_DIR}/screen/layout.h
+  COMMENT "Writing the page's shared numbers"
+  VERBATIM)
+add_custom_target(pixed_page_shared ALL DEPENDS ${PIXED_PAGE_SHARED})
+
 if(NOT EMSCRIPTEN)
   pixed_include_rule(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
                      LINKS pixed_editor pixed_web_unbuilt pixed_convert)
@@ -18,15 +34,26 @@ set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/app/web)
 
 # The program: the editor on the browser device, with pixconv's palette
 # mapping exported to the page beside the browser's codecs (web_png.cpp).
+# It is an ES module whose default export makes a new instance of the
+# program (bridge.js imports it); the functions the page calls are those of
+# graphics/page_shared.h.
 pixed_executable(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
                  LINKS pixed_editor pixed_web pixed_convert)
+pixed_page_calls(PIXED_PAGE_CALLS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/graphics/page_shared.h)
+list(TRANSFORM PIXED_PAGE_CALLS PREPEND "\"_")
+list(TRANSFORM PIXED_PAGE_CALLS APPEND "\"")
+list(JOIN PIXED_PAGE_CALLS "," PIXED_PAGE_CALLS)
 target_link_options(pixed PRIVATE
+  -sMODULARIZE
+  -sEXPORT_ES6
+  -sEXPORT_NAME=createPixed
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=[\"web_wait_key\",\"web_sleep_until\",\"web_keep_file\"]"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_import_indexed\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",${PIXED_PAGE_CALLS}]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\",\"UTF8ToString\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
@@ -34,15 +61,15 @@ set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${P
 # addresses, and their compressed copies (app/web/site.cmake).
 find_program(PIXED_GZIP gzip)
 find_program(PIXED_BROTLI brotli)
-set(PIXED_WEB_PAGE_FILES index.html page.js pointer.js pictures.js keys.js png.js icon.svg manifest.webmanifest sw.js
-    site.cmake)
+set(PIXED_WEB_PAGE_FILES index.html start.js bridge.js fit.js keyboard.js keys.js picture_list.js pictures.js png.js
+    pointer.js icon.svg manifest.webmanifest sw.js site.cmake)
 list(TRANSFORM PIXED_WEB_PAGE_FILES PREPEND ${PIXED_WEB_PAGE_DIR}/ OUTPUT_VARIABLE PIXED_WEB_PAGE_INPUTS)
 add_custom_command(
   OUTPUT ${PIXED_WEB_SITE}/version.txt
-  COMMAND ${CMAKE_COMMAND} -DSITE=${PIXED_WEB_SITE} -DPAGE=${PIXED_WEB_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -DSITE=${PIXED_WEB_SITE} -DPAGE=${PIXED_WEB_PAGE_DIR} -DSHARED=${PIXED_PAGE_SHARED}
           -DSOURCE=${PROJECT_SOURCE_DIR} -DGZIP=${PIXED_GZIP} -DBROTLI=${PIXED_BROTLI}
           -P ${PIXED_WEB_PAGE_DIR}/site.cmake
-  DEPENDS pixed ${PIXED_WEB_PAGE_INPUTS} ${PROJECT_SOURCE_DIR}/docs/pixed.svg
+  DEPENDS pixed ${PIXED_PAGE_SHARED} ${PIXED_WEB_PAGE_INPUTS} ${PROJECT_SOURCE_DIR}/docs/pixed.svg
           ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD_PARTY_NOTICES.md
   COMMENT "Putting the site together"
   VERBATIM)

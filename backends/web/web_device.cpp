@@ -3,63 +3,74 @@
 #include <emscripten.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "backends/web/web_keys.h"
 #include "base/palette.h"
 #include "graphics/console.h"
 #include "graphics/key_wait.h"
+#include "graphics/page_shared.h"
 #include "graphics/storage.h"
 
-// The page's side of the device (page.js beside this file, the global
-// pixedPage). Only the three waits are asynchronous, and only they are
-// listed as asynchronous imports of the build.
-EM_JS(void, web_open_screen, (int width, int height), { pixedPage.openScreen(width, height); });
-EM_JS(void, web_close_screen, (), { pixedPage.closeScreen(); });
-EM_JS(void, web_set_title, (const char* title), { pixedPage.setTitle(UTF8ToString(title)); });
+// The page's side of the device (app/web/bridge.js), which the page hands
+// to its instance of the program as Module.page. Only the three waits are
+// asynchronous, and only they are listed as asynchronous imports of the
+// build.
+EM_JS(void, web_open_screen, (int width, int height), { Module.page.openScreen(width, height); });
+EM_JS(void, web_close_screen, (), { Module.page.closeScreen(); });
+EM_JS(void, web_set_title, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
 EM_JS(void, web_present, (const uint32_t* pixels, int width, int top, int bottom),
-      { pixedPage.present(HEAPU8, pixels, width, top, bottom); });
+      { Module.page.present(HEAPU8, pixels, width, top, bottom); });
 EM_JS(void, web_show_console,
       (const char* text, const uint8_t* colours, int columns, int rows, const uint32_t* palette),
-      { pixedPage.showConsole(HEAPU8, text, colours, columns, rows, HEAPU32, palette); });
-EM_JS(void, web_key_taken, (), { pixedPage.keyTaken(); });
+      { Module.page.showConsole(HEAPU8, text, colours, columns, rows, HEAPU32, palette); });
+EM_JS(void, web_key_taken, (), { Module.page.keyTaken(); });
 EM_JS(void, web_error_write, (const char* text), { console.error(UTF8ToString(text)); });
 EM_JS(void, web_program_ended, (int code, const char* reports),
-      { pixedPage.programEnded(code, UTF8ToString(reports)); });
+      { Module.page.programEnded(code, UTF8ToString(reports)); });
 EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(void, web_key_wait,
-      (int wait, int item, int column, int row, int colour, int flags, const char* text), {
-  const waits = ['start', 'main', 'grid', 'name', 'size', 'error'];
-  pixedPage.keyWait({wait: waits[wait], item, column, row, colour, painting: (flags & 1) != 0,
-                     load: (flags & 2) != 0, height: (flags & 4) != 0, text: UTF8ToString(text)});
-});
-EM_ASYNC_JS(void, web_wait_key, (), { await pixedPage.waitKey(); });
-EM_ASYNC_JS(void, web_sleep_until, (double deadline), { await pixedPage.sleepUntil(deadline); });
-// 0: kept; 1: the storage is full; 2: any other failure.
+      (int wait, int item, int column, int row, int colour, int flags, const char* text),
+      { Module.page.keyWait(wait, item, column, row, colour, flags, UTF8ToString(text)); });
+EM_ASYNC_JS(void, web_wait_key, (), { await Module.page.waitKey(); });
+EM_ASYNC_JS(void, web_sleep_until, (double deadline), { await Module.page.sleepUntil(deadline); });
+// A KeepResult.
 EM_ASYNC_JS(int, web_keep_file, (const char* path, const char* bytes, int length), {
-  return await pixedPage.keepFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
+  return await Module.page.keepFile(UTF8ToString(path), HEAPU8.slice(bytes, bytes + length));
 });
 
 namespace {
 
 WebDevice* theDevice = nullptr;
 
-// Modifier bits of the page's key events (page.js sends the same).
-constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kAltGraph = 16;
+// A number the page sent that is none of its kind's: said on the console
+// and taken as nothing, so that a page out of step with the program shows
+// where.
+void RefuseFromPage(const char* what, int number) {
+  const std::string text = "pixed: the page sent " + std::to_string(number) + ", which is no " + what + "\n";
+  web_error_write(text.c_str());
+}
 
 int KeepFileInStorage(const std::string& path, const std::string& bytes) {
-  switch (web_keep_file(path.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
-    case 0:
-      return 0;
-    case 1:
-      return ENOSPC;
-    default:
-      return EIO;
+  const int answer = web_keep_file(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  const std::optional<KeepResult> result = FromPageNumber(answer, KeepResult::Failed);
+  if (!result) {
+    RefuseFromPage("answer of the storage", answer);
+    return EIO;
   }
+  switch (*result) {
+    case KeepResult::Kept: return 0;
+    case KeepResult::Full: return ENOSPC;
+    case KeepResult::Failed: return EIO;
+  }
+  return EIO;
 }
 
 // The keys card and the line read out follow the program's waits.
 void TellPageTheWait(const KeyWaitNote& note) {
-  const int flags = (note.painting ? 1 : 0) | (note.load ? 2 : 0) | (note.height ? 4 : 0);
+  const int flags = (note.painting ? kWaitPainting : 0) | (note.load ? kWaitLoad : 0) |
+                    (note.height ? kWaitHeight : 0);
   web_key_wait(static_cast<int>(note.wait), note.item, note.column, note.row, note.colour, flags,
                note.text.c_str());
 }
@@ -76,10 +87,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_key(const char* code, const char* 
 // box; 1 when the program is to be woken. Actions are PointerAction's.
 extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_pointer(int action, double x, double y, double left,
                                                       double top, double width, double height) {
-  return theDevice != nullptr &&
-                 theDevice->TakePointer(static_cast<PointerAction>(action), x, y, {left, top, width, height})
-             ? 1
-             : 0;
+  const std::optional<PointerAction> taken = FromPageNumber(action, PointerAction::WheelDown);
+  if (!taken) {
+    RefuseFromPage("pointer action", action);
+    return 0;
+  }
+  return theDevice != nullptr && theDevice->TakePointer(*taken, x, y, {left, top, width, height}) ? 1 : 0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_wheel(double deltaY, int deltaMode, double x, double y,
@@ -87,20 +100,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_wheel(double deltaY, int deltaMode
   return theDevice != nullptr && theDevice->TakeWheel(deltaY, deltaMode, x, y, {left, top, width, height}) ? 1 : 0;
 }
 
+// Kinds are TouchKind's.
 extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_touch(int kind, int id, double x, double y, double ms,
                                                     double left, double top, double width, double height) {
-  return theDevice != nullptr && theDevice->TakeTouch(kind, id, x, y, ms, {left, top, width, height}) ? 1 : 0;
+  const std::optional<TouchKind> taken = FromPageNumber(kind, TouchKind::HoldTimer);
+  if (!taken) {
+    RefuseFromPage("kind of touch event", kind);
+    return 0;
+  }
+  return theDevice != nullptr && theDevice->TakeTouch(*taken, id, x, y, ms, {left, top, width, height}) ? 1 : 0;
 }
 
 bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
   WebKeyEvent event;
   event.code = code;
   event.key = key;
-  event.shift = (modifiers & kShift) != 0;
-  event.ctrl = (modifiers & kCtrl) != 0;
-  event.alt = (modifiers & kAlt) != 0;
-  event.meta = (modifiers & kMeta) != 0;
-  event.altGraph = (modifiers & kAltGraph) != 0;
+  event.shift = (modifiers & kModifierShift) != 0;
+  event.ctrl = (modifiers & kModifierCtrl) != 0;
+  event.alt = (modifiers & kModifierAlt) != 0;
+  event.meta = (modifiers & kModifierMeta) != 0;
+  event.altGraph = (modifiers & kModifierAltGraph) != 0;
   if (WebKeyLeftToBrowser(event)) return false;
   translated_.clear();
   TranslateWebKey(event, translated_);
@@ -130,15 +149,15 @@ bool WebDevice::TakeWheel(double deltaY, int deltaMode, double x, double y, cons
   return any;
 }
 
-bool WebDevice::TakeTouch(int kind, int id, double x, double y, double ms, const Box& box) {
+bool WebDevice::TakeTouch(TouchKind kind, int id, double x, double y, double ms, const Box& box) {
   if (!screenOpen_) return false;
   touched_.clear();
   switch (kind) {
-    case 0: touch_.Down(id, x, y, ms, touched_); break;
-    case 1: touch_.Move(id, x, y, ms, touched_); break;
-    case 2: touch_.Up(id, x, y, ms, touched_); break;
-    case 3: touch_.Cancel(id, touched_); break;
-    default: touch_.Tick(ms, touched_); break;
+    case TouchKind::Down: touch_.Down(id, x, y, ms, touched_); break;
+    case TouchKind::Move: touch_.Move(id, x, y, ms, touched_); break;
+    case TouchKind::Up: touch_.Up(id, x, y, ms, touched_); break;
+    case TouchKind::Cancel: touch_.Cancel(id, touched_); break;
+    case TouchKind::HoldTimer: touch_.Tick(ms, touched_); break;
   }
   for (const TouchEvent& event : touched_) AddPointer(event.action, event.x, event.y, box);
   return !touched_.empty();

@@ -2,7 +2,7 @@
 // console area for the text screen, keys from the page's key events, pauses
 // against the page's clock, and the pictures in the browser's storage.
 // Built only for the browser (emscripten); the page's own side is
-// page.js and index.html beside it.
+// app/web/ (bridge.js calls the device and is called by it).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "graphics/console.h"
 #include "graphics/device.h"
+#include "graphics/page_shared.h"
 #include "kit/input_queue.h"
 #include "kit/keymap.h"
 #include "kit/pause_clock.h"
@@ -54,8 +55,8 @@ class WebDevice : public ScreenDevice, public GridConsole {
   bool TakePointer(PointerAction action, double x, double y, const Box& box);
   // The wheel's vertical movement (the browser's deltaY and deltaMode).
   bool TakeWheel(double deltaY, int deltaMode, double x, double y, const Box& box);
-  // A finger: kind 0 down, 1 move, 2 up, 3 cancelled, 4 the hold's timer.
-  bool TakeTouch(int kind, int id, double x, double y, double ms, const Box& box);
+  // A finger's event.
+  bool TakeTouch(TouchKind kind, int id, double x, double y, double ms, const Box& box);
   // What the program wrote to standard error, and to the console once the
   // text screen was left, for the page's end notice.
   const std::string& Reports() const { return reports_; }

@@ -167,7 +167,7 @@ async function animations(browser, base) {
       await settled(page);
       up.push(await timed(page, 'Enter'));
       down.push(await timed(page, 'Escape'));
-      for (const k of moves) await page.keyboard.press('ArrowUp');
+      for (let n = 0; n < moves.length; n++) await page.keyboard.press('ArrowUp');
       await settled(page);
     }
     const worstUp = Math.max(...up);
@@ -196,7 +196,7 @@ async function idle(browser, base) {
 }
 
 function sizes() {
-  for (const name of ['pixed.wasm', 'pixed.js', 'page.js', 'index.html']) {
+  for (const name of fs.readdirSync(site).filter((n) => /\.(wasm|js|html)$/.test(n)).sort()) {
     const bytes = fs.readFileSync(path.join(site, name));
     const gz = zlib.gzipSync(bytes, {level: 9}).length;
     console.log(`${name}: ${bytes.length} bytes, gzip -9 ${gz} bytes`);

@@ -143,3 +143,12 @@ foreach(audit axe lighthouse-mobile lighthouse-desktop)
   set_tests_properties(web.${audit_name} PROPERTIES TIMEOUT 180 LABELS web
                        ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules;CHROME_PATH=/usr/bin/chromium")
 endforeach()
+
+# The cases' runner itself (runner_test.js): a case made to fail on purpose
+# (failing_case.js), once by throwing and once by a promise no one waited
+# for, must end within 10 s with exit code 1, take its browser and its
+# server down with it and leave no temporary folder.
+add_test(NAME web.runner_fails_fast
+         COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/runner_test.js --site ${PIXED_WEB_SITE_DIR})
+set_tests_properties(web.runner_fails_fast PROPERTIES TIMEOUT 120 LABELS web
+                     ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")

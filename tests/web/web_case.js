@@ -37,14 +37,13 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const {serve, launch, settled} = require('./browser.js');
+const {runCase, settled} = require('./browser.js');
 const {typeScript, pagePoint, readPpm, writePpm, canvasPixels, differingPixels} = require('./screens.js');
 
+// Every failure is thrown, and ends the case through runCase.
 function fail(message) {
-  console.error(`web case: ${message}`);
-  process.exit(1);
+  throw new Error(message);
 }
 
 function parseArguments(argv) {
@@ -163,10 +162,11 @@ async function compareFolder(page, dir) {
       listed[link.download] = encode(new Uint8Array(await (await fetch(link.href)).arrayBuffer()));
     }
     const folder = {};
-    for (const name of Module.FS.readdir('/pictures')) {
+    const FS = pixedPage.program.FS;
+    for (const name of FS.readdir('/pictures')) {
       const file = '/pictures/' + name;
-      if (!name.startsWith('.') && Module.FS.isFile(Module.FS.stat(file).mode)) {
-        folder[name] = encode(Module.FS.readFile(file));
+      if (!name.startsWith('.') && FS.isFile(FS.stat(file).mode)) {
+        folder[name] = encode(FS.readFile(file));
       }
     }
     return {listed, folder};
@@ -225,166 +225,166 @@ async function checkPointing(page, options) {
               (options.pointing === 'mouse' ? ', a crosshair over the grid only' : ''));
 }
 
-async function run(options) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), `pixed-web-${options.name}-`));
+async function run(options, {browser, address: site, work}) {
   const headlessDir = path.join(work, 'headless');
   fs.mkdirSync(headlessDir);
-  const server = await serve(options.site);
-  const browser = await launch(path.join(work, 'profile'));
-  try {
-    const page = await browser.newPage();
-    // Delete asks first, and leaving with unsaved changes asks the
-    // browser's question (counted); the cases say yes.
-    let questions = 0;
-    page.on('dialog', (dialog) => {
-      if (dialog.type() === 'beforeunload') {
-        questions++;
-        console.log('the page asked before leaving');
-      }
-      return dialog.accept();
-    });
-    const problems = [];
-    page.on('pageerror', (error) => problems.push(error.message));
-    const address = `http://127.0.0.1:${server.address().port}/` +
-                    (options.mode === '-' ? '' : `?mode=${encodeURIComponent(options.mode)}`);
-    if (options.pointing === 'touch') {
-      // A phone on its side: touch only, three device pixels to a CSS pixel.
-      await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  const page = await browser.newPage();
+  // Delete asks first, and leaving with unsaved changes asks the
+  // browser's question (counted); the cases say yes.
+  let questions = 0;
+  page.on('dialog', (dialog) => {
+    if (dialog.type() === 'beforeunload') {
+      questions++;
+      console.log('the page asked before leaving');
     }
-    // Whether each key reached the browser, as seen after the page's handler.
-    await page.evaluateOnNewDocument(() => {
-      window.keysSeen = [];
-      window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+    return dialog.accept();
+  });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  const address = site + (options.mode === '-' ? '' : `?mode=${encodeURIComponent(options.mode)}`);
+  if (options.pointing === 'touch') {
+    // A phone on its side: touch only, three device pixels to a CSS pixel.
+    await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  }
+  // Whether each key reached the browser, as seen after the page's handler.
+  await page.evaluateOnNewDocument(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
 
-    });
-    await page.goto(address);
-    await settled(page);
-    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
-    const wantFocus = options.mode === '-' ? 'console' : 'screen';
-    if (focused !== wantFocus) fail(`the keyboard focus is on "${focused}", not on the ${wantFocus}`);
+  });
+  await page.goto(address);
+  await settled(page);
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  const wantFocus = options.mode === '-' ? 'console' : 'screen';
+  if (focused !== wantFocus) fail(`the keyboard focus is on "${focused}", not on the ${wantFocus}`);
 
-    for (const folder of options.folders) {
-      fs.mkdirSync(path.join(headlessDir, folder));
-      await page.evaluate((name) => Module.FS.mkdir(Module.FS.cwd() + '/' + name), folder);
-    }
-    for (const file of options.adds) {
-      fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
-      const picker = await page.$('#add');
-      await picker.uploadFile(file);
-      const name = path.basename(file);
-      await page.waitForFunction((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
-                                 {timeout: 10000}, name);
-      await page.waitForFunction(() => document.activeElement && !document.activeElement.closest('#side'));
-      console.log(`added ${name} through "Add a picture"`);
-    }
+  for (const folder of options.folders) {
+    fs.mkdirSync(path.join(headlessDir, folder));
+    await page.evaluate((name) => {
+      const FS = pixedPage.program.FS;
+      FS.mkdir(FS.cwd() + '/' + name);
+    }, folder);
+  }
+  for (const file of options.adds) {
+    fs.copyFileSync(file, path.join(headlessDir, path.basename(file)));
+    const picker = await page.$('#add');
+    await picker.uploadFile(file);
+    const name = path.basename(file);
+    await page.waitForFunction((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
+                               {timeout: 10000}, name);
+    await page.waitForFunction(() => document.activeElement && !document.activeElement.closest('#side'));
+    console.log(`added ${name} through "Add a picture"`);
+  }
 
-    for (let visit = 0; visit < options.scripts.length; visit++) {
-      if (visit > 0) {
-        await page.reload();
-        await settled(page);
-        console.log('reloaded the page');
-      }
-      if (options.storage === 'full') {
-        // The browser's storage refuses every write, as a full one does.
-        await page.evaluate(() => {
-          IDBObjectStore.prototype.put = () => { throw new DOMException('storage full', 'QuotaExceededError'); };
-        });
-      }
-      await typeScript(page, options.scripts[visit], options.typing, options.pointing);
-      await settled(page);
-    }
-    const passed = await page.evaluate(() => window.keysSeen.filter(
-        ([key, prevented]) => !prevented && !['Alt', 'Control', 'Shift', 'Meta'].includes(key)));
-    if (passed.length > 0) fail(`keys the editor took reached the browser: ${JSON.stringify(passed)}`);
-    // What the page shows against the headless device after the same
-    // visits: the text screen while graphics never opened, else the screen.
-    const textScreen = await page.evaluate(() => document.getElementById('screen').hidden);
-    const expected = path.join(work, textScreen ? 'expected.txt' : 'expected.ppm');
-    options.scripts.forEach((script, i) => {
-      const last = i === options.scripts.length - 1;
-      headless(options, headlessDir, script, expected,
-               [...(textScreen ? ['--text'] : []), ...(last && options.end === 'break' ? ['--keep'] : [])]);
-    });
-    if (textScreen) {
-      await compareText(page, expected);
-    } else {
-      await compareScreen(page, options, expected);
-    }
-
-    await compareFolder(page, headlessDir);
-
-    if (options.end !== 'asked' && questions > 0) fail('the page asked before leaving without unsaved changes');
-    if (options.end.startsWith('file:')) {
-      const name = options.end.slice(5);
-      const expected = fs.readFileSync(path.join(headlessDir, name));
-      const actual = await downloadedBytes(page, name);
-      if (actual === null) fail(`the page lists no ${name}`);
-      if (!actual.equals(expected)) fail(`the download of ${name} differs from the headless run's file`);
-      console.log(`${name} in the browser's storage is the headless run's, byte for byte`);
-    } else if (options.end === 'break') {
-      await page.keyboard.down('Control');
-      await page.keyboard.press('KeyC');
-      await page.keyboard.up('Control');
-      await settled(page);
-      const notice = await endedNotice(page);
-      if (notice.code !== 130 || !notice.shown || !notice.again) {
-        fail(`after Ctrl+C: exit code ${notice.code}, notice ${notice.shown ? 'shown' : 'not shown'}`);
-      }
-      console.log('Ctrl+C ended the program with exit code 130, and the page offers to start again');
-      await checkKept(page, headlessDir);
-    } else if (options.end === 'asked') {
-      if (questions === 0) fail('a reload with unsaved changes did not ask before leaving');
-    } else if (options.end.startsWith('exit:')) {
-      const code = Number(options.end.slice(5));
-      const notice = await endedNotice(page);
-      if (notice.code !== code || !notice.shown || !notice.text.includes(String(code)) || !notice.again) {
-        fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
-      }
-      console.log(`the program ended with exit code ${code}, and the page says so`);
-      await checkKept(page, headlessDir);
-    } else if (options.end.startsWith('delete:')) {
-      const name = options.end.slice(7);
-      const listed = () => page.evaluate((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n), name);
-      if (!(await listed())) fail(`the page lists no ${name} to delete`);
-      await page.evaluate((n) => {
-        const item = Array.from(document.querySelectorAll('#list li')).find((li) => li.querySelector('a').download === n);
-        item.querySelector('button').click();
-      }, name);
-      await page.waitForFunction((n) => !Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
-                                 {timeout: 10000}, name);
+  for (let visit = 0; visit < options.scripts.length; visit++) {
+    if (visit > 0) {
       await page.reload();
       await settled(page);
-      if (await listed()) fail(`${name} is back after a reload`);
-      console.log(`Delete took ${name} out of the browser's storage`);
-    } else if (options.end.startsWith('resize:')) {
-      const [w, h] = options.end.slice(7).split('x').map(Number);
-      await page.setViewport({width: w, height: h});
-      await page.waitForFunction(() => true);
-      const shown = await page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const box = canvas.getBoundingClientRect();
-        const side = document.getElementById('side').getBoundingClientRect();
-        return {width: box.width, height: box.height, right: box.right, sideLeft: side.left,
-                canvasWidth: canvas.width, canvasHeight: canvas.height};
-      });
-      const scale = Math.max(1, Math.floor(Math.min(shown.sideLeft / shown.canvasWidth, h / shown.canvasHeight)));
-      if (shown.width !== shown.canvasWidth * scale || shown.height !== shown.canvasHeight * scale ||
-          shown.right > shown.sideLeft) {
-        fail(`at ${w} x ${h} the screen is shown ${shown.width} x ${shown.height}, expected scale ${scale}` +
-             ' beside the pictures');
-      }
-      console.log(`resized to ${w} x ${h}: the screen is shown at scale ${scale} beside the pictures`);
-    } else if (options.end !== '') {
-      fail(`unknown END ${options.end}`);
+      console.log('reloaded the page');
     }
-    // Last, as it moves the mouse.
-    if (options.scripts.some((script) => /\{(press|right|drag|wheel)/.test(script))) await checkPointing(page, options);
-    if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
-  } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(work, {recursive: true, force: true});
+    if (options.storage === 'full') {
+      // The browser's storage refuses every write, as a full one does.
+      await page.evaluate(() => {
+        IDBObjectStore.prototype.put = () => { throw new DOMException('storage full', 'QuotaExceededError'); };
+      });
+    }
+    await typeScript(page, options.scripts[visit], options.typing, options.pointing);
+    await settled(page);
   }
+  const passed = await page.evaluate(() => window.keysSeen.filter(
+      ([key, prevented]) => !prevented && !['Alt', 'Control', 'Shift', 'Meta'].includes(key)));
+  if (passed.length > 0) fail(`keys the editor took reached the browser: ${JSON.stringify(passed)}`);
+  // What the page shows against the headless device after the same
+  // visits: the text screen while graphics never opened, else the screen.
+  const textScreen = await page.evaluate(() => document.getElementById('screen').hidden);
+  const expected = path.join(work, textScreen ? 'expected.txt' : 'expected.ppm');
+  options.scripts.forEach((script, i) => {
+    const last = i === options.scripts.length - 1;
+    headless(options, headlessDir, script, expected,
+             [...(textScreen ? ['--text'] : []), ...(last && options.end === 'break' ? ['--keep'] : [])]);
+  });
+  if (textScreen) {
+    await compareText(page, expected);
+  } else {
+    await compareScreen(page, options, expected);
+  }
+
+  await compareFolder(page, headlessDir);
+
+  if (options.end !== 'asked' && questions > 0) fail('the page asked before leaving without unsaved changes');
+  if (options.end.startsWith('file:')) {
+    const name = options.end.slice(5);
+    const expected = fs.readFileSync(path.join(headlessDir, name));
+    const actual = await downloadedBytes(page, name);
+    if (actual === null) fail(`the page lists no ${name}`);
+    if (!actual.equals(expected)) fail(`the download of ${name} differs from the headless run's file`);
+    console.log(`${name} in the browser's storage is the headless run's, byte for byte`);
+  } else if (options.end === 'break') {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await settled(page);
+    const notice = await endedNotice(page);
+    if (notice.code !== 130 || !notice.shown || !notice.again) {
+      fail(`after Ctrl+C: exit code ${notice.code}, notice ${notice.shown ? 'shown' : 'not shown'}`);
+    }
+    console.log('Ctrl+C ended the program with exit code 130, and the page offers to start again');
+    await checkKept(page, headlessDir);
+  } else if (options.end === 'asked') {
+    if (questions === 0) fail('a reload with unsaved changes did not ask before leaving');
+  } else if (options.end.startsWith('exit:')) {
+    const code = Number(options.end.slice(5));
+    const notice = await endedNotice(page);
+    if (notice.code !== code || !notice.shown || !notice.text.includes(String(code)) || !notice.again) {
+      fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
+    }
+    console.log(`the program ended with exit code ${code}, and the page says so`);
+    await checkKept(page, headlessDir);
+  } else if (options.end.startsWith('delete:')) {
+    const name = options.end.slice(7);
+    const listed = () => page.evaluate((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n), name);
+    if (!(await listed())) fail(`the page lists no ${name} to delete`);
+    await page.evaluate((n) => {
+      const item = Array.from(document.querySelectorAll('#list li')).find((li) => li.querySelector('a').download === n);
+      item.querySelector('button').click();
+    }, name);
+    await page.waitForFunction((n) => !Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
+                               {timeout: 10000}, name);
+    await page.reload();
+    await settled(page);
+    if (await listed()) fail(`${name} is back after a reload`);
+    console.log(`Delete took ${name} out of the browser's storage`);
+  } else if (options.end.startsWith('resize:')) {
+    const [w, h] = options.end.slice(7).split('x').map(Number);
+    await page.setViewport({width: w, height: h});
+    await page.waitForFunction(() => true);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      const side = document.getElementById('side').getBoundingClientRect();
+      return {width: box.width, height: box.height, right: box.right, sideLeft: side.left,
+              canvasWidth: canvas.width, canvasHeight: canvas.height};
+    });
+    const scale = Math.max(1, Math.floor(Math.min(shown.sideLeft / shown.canvasWidth, h / shown.canvasHeight)));
+    if (shown.width !== shown.canvasWidth * scale || shown.height !== shown.canvasHeight * scale ||
+        shown.right > shown.sideLeft) {
+      fail(`at ${w} x ${h} the screen is shown ${shown.width} x ${shown.height}, expected scale ${scale}` +
+           ' beside the pictures');
+    }
+    console.log(`resized to ${w} x ${h}: the screen is shown at scale ${scale} beside the pictures`);
+  } else if (options.end !== '') {
+    fail(`unknown END ${options.end}`);
+  }
+  // Last, as it moves the mouse.
+  if (options.scripts.some((script) => /\{(press|right|drag|wheel)/.test(script))) await checkPointing(page, options);
+  if (problems.length > 0) fail(`the page reported errors: ${problems.join('; ')}`);
 }
 
-run(parseArguments(process.argv.slice(2))).catch((error) => fail(error.stack || String(error)));
+let options = null;
+try {
+  options = parseArguments(process.argv.slice(2));
+} catch (error) {
+  console.error(`web case: ${error.message}`);
+  process.exit(2);
+}
+runCase(options.site, options.name, (env) => run(options, env));

@@ -81,7 +81,7 @@ async function listed(page) {
 }
 
 async function inFolder(page) {
-  return page.evaluate(() => Module.FS.readdir('/pictures').filter((n) => !n.startsWith('.')).sort());
+  return page.evaluate(() => pixedPage.program.FS.readdir('/pictures').filter((n) => !n.startsWith('.')).sort());
 }
 
 function expectNames(got, want, what) {
@@ -92,7 +92,7 @@ function expectNames(got, want, what) {
 async function waitFor(page, test, arg, what) {
   try {
     await page.waitForFunction(test, {timeout: 10000, polling: 50}, arg);
-  } catch (error) {
+  } catch {
     fail(`timed out waiting for ${what}`);
   }
 }
@@ -490,7 +490,7 @@ cases.served = async ({context, address, options}) => {
   const rows = [
     ['', 'text/html', 'no-cache'], ['sw.js', 'text/javascript', 'no-cache'],
     [`pixed.wasm?v=${version}`, 'application/wasm', 'immutable'],
-    [`pixed.js?v=${version}`, 'text/javascript', 'immutable'], [`page.js?v=${version}`, 'text/javascript', 'immutable'],
+    [`pixed.js?v=${version}`, 'text/javascript', 'immutable'], [`start.js?v=${version}`, 'text/javascript', 'immutable'],
     [`manifest.webmanifest?v=${version}`, 'application/manifest+json', 'immutable'],
   ];
   const unpack = {br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync};

@@ -1,0 +1,243 @@
+// The bridge to the program: each instance of the compiled program
+// (pixed.js) is made here, and here is the page's side of its browser
+// device (backends/web/web_device.cpp), which the instance calls as
+// Module.page: the canvas and the console area, the waits for keys and
+// the pauses, the title and the end. What the program asks of the rest of
+// the page (its saves, its key waits, the screen's place) goes to the hooks
+// given to startProgram; nothing here runs while the program waits for a
+// key.
+import createPixed from './pixed.js';
+
+// What the tests and the benchmarks read: state is "loading", "running",
+// "waiting" (for a key, with none typed ahead) or "ended"; layout is how
+// the screen was last fitted; program is the running instance.
+export const page = {
+  state: 'loading',
+  exitCode: null,
+  reports: '',
+  layout: null,
+  stats: {firstPresent: null, firstFrame: null, keyLatencies: [], trace: null},
+  get program() { return instance; },
+};
+
+const $ = (id) => document.getElementById(id);
+const channel = new MessageChannel();
+
+let instance = null;   // the program once it runs, null before
+let hooks = null;
+let canvas = null;
+let context = null;
+let width = 0;
+let height = 0;
+let wake = null;       // resolves the program's wait for a key
+let keyBuffer = 0;     // the program's memory for the strings of one key event
+let started = false;
+let ended = false;
+let unsaved = false;   // the title shows unsaved changes
+let lastInput = null;  // the time of the last key or pointer event handed over
+let pendingKey = null; // the time of the one the program took last
+
+// The running program, once it has started (and after it ended, for its
+// conversions); null while it loads.
+export const program = () => instance;
+
+// Whether keys and the pointer are the program's now.
+export const running = () => started && !ended;
+
+// The screen's size, once the program opened it (0 x 0 before).
+export const screenSize = () => ({width, height});
+
+// Whether leaving the page would lose changes: the title shows unsaved
+// ones, and the program has not ended (once it has, its unsaved picture is
+// in the storage already, UNSAVED1.PIX to UNSAVED9.PIX).
+export const unsavedChanges = () => unsaved && !ended;
+
+// The keyboard's focus on the screen the program shows: the canvas, or the
+// console area of the text menu.
+export function focusScreen() {
+  const target = canvas && !canvas.hidden ? canvas : $('console');
+  target.focus({preventScroll: true});
+}
+
+// Resumes the program's wait: a key or a pointer event came.
+export function wakeProgram() {
+  if (wake) {
+    const resume = wake;
+    wake = null;
+    page.state = 'running';
+    resume();
+  }
+}
+
+// A key or pointer event the program took, at the browser's time stamp
+// (the page's latency figures count from it), wakes it.
+export function handOver(timeStamp) {
+  lastInput = timeStamp;
+  wakeProgram();
+}
+
+// Hands the program one key as the browser names it (code, key), with the
+// modifier bits of shared.js's KeyModifier; false when the program has no
+// use for it.
+export function sendKey(code, key, mods = 0) {
+  if (!running()) return false;
+  instance.stringToUTF8(code.slice(0, 24), keyBuffer, 64);
+  instance.stringToUTF8(key.slice(0, 24), keyBuffer + 64, 64);
+  if (!instance._pixed_web_key(keyBuffer, keyBuffer + 64, mods)) return false;
+  wakeProgram();
+  return true;
+}
+
+// The device's page side, called by the program (web_device.cpp).
+const device = {
+  openScreen(w, h) {
+    width = w;
+    height = h;
+    canvas = $('screen');
+    canvas.width = w;
+    canvas.height = h;
+    context = canvas.getContext('2d', {alpha: false});
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, w, h);
+    $('console').hidden = true;
+    canvas.hidden = false;
+    hooks.screenOpened();
+    focusScreen();
+  },
+
+  closeScreen() {},
+
+  // The program's title for its picture: "pixed - NAME", or "pixed - *NAME"
+  // while the picture differs from its file.
+  setTitle(title) {
+    document.title = title;
+    unsaved = title.startsWith('pixed - *');
+  },
+
+  present(heap, pointer, w, top, bottom) {
+    const rows = bottom - top + 1;
+    const view = new Uint8ClampedArray(heap.buffer, pointer + top * w * 4, rows * w * 4);
+    context.putImageData(new ImageData(view, w, rows), 0, top);
+    const now = performance.now();
+    if (page.stats.firstPresent === null) {
+      page.stats.firstPresent = now;
+      requestAnimationFrame(() => { page.stats.firstFrame = performance.now(); });
+    }
+    if (pendingKey !== null) {
+      page.stats.keyLatencies.push(now - pendingKey);
+      pendingKey = null;
+    }
+  },
+
+  showConsole(heap, text, colours, columns, rows, heap32, palette) {
+    const css = [];
+    for (let n = 0; n < 16; n++) css.push('#' + heap32[(palette >> 2) + n].toString(16).padStart(6, '0'));
+    const escape = {'<': '&lt;', '>': '&gt;', '&': '&amp;'};
+    let html = '';
+    for (let r = 0; r < rows; r++) {
+      let run = '';
+      let runColour = -1;
+      for (let c = 0; c < columns; c++) {
+        const at = r * columns + c;
+        const ch = String.fromCharCode(heap[text + at]);
+        const colour = heap[colours + at] & 15;
+        if (colour !== runColour && run !== '') {
+          html += `<span style="color:${css[runColour]}">${run}</span>`;
+          run = '';
+        }
+        runColour = colour;
+        run += escape[ch] || (ch < ' ' ? ' ' : ch);
+      }
+      html += `<span style="color:${css[runColour]}">${run}</span>\n`;
+    }
+    $('console').innerHTML = html;
+  },
+
+  keyTaken() {
+    pendingKey = lastInput;
+    if (page.stats.trace) page.stats.trace.push(['key', performance.now()]);
+  },
+
+  waitKey() {
+    return new Promise((resolve) => {
+      page.state = 'waiting';
+      if (page.stats.trace) page.stats.trace.push(['wait', performance.now()]);
+      wake = resolve;
+    });
+  },
+
+  // Which key wait the program is in, told before it waits (KeyWait and
+  // KeyWaitFlag of shared.js).
+  keyWait(wait, item, column, row, colour, flags, text) {
+    hooks.keyWait(wait, item, column, row, colour, flags, text);
+  },
+
+  // Waits until the page's clock reaches deadline. Nested timers are held
+  // back to 4 ms or more, so the last few milliseconds are waited out in
+  // message posts, which come back at once.
+  sleepUntil(deadline) {
+    return new Promise((resolve) => {
+      const step = () => {
+        const left = deadline - performance.now();
+        if (left <= 0) {
+          resolve();
+        } else if (left > 6) {
+          setTimeout(step, left - 4);
+        } else {
+          channel.port2.onmessage = step;
+          channel.port1.postMessage(0);
+        }
+      };
+      step();
+    });
+  },
+
+  // The program's save of path; resolves to a KeepResult.
+  keepFile(path, bytes) {
+    return hooks.keepFile(path, bytes);
+  },
+
+  programEnded(code, reports) {
+    ended = true;
+    page.state = 'ended';
+    page.exitCode = code;
+    page.reports = reports;
+    hooks.ended(code, reports);
+  },
+};
+
+// Makes a new instance of the program and starts it with args (the
+// command line's words); version goes into the address of pixed.wasm.
+// Before the program runs, beforeRun(instance) fills its folder (the
+// program waits for the promise it returns). The hooks are the rest of the
+// page: screenOpened(), keyWait(...), keepFile(path, bytes) and
+// ended(code, reports). Resolves to the instance once it runs.
+export function startProgram({args, version, beforeRun, on}) {
+  hooks = on;
+  instance = null;
+  started = false;
+  ended = false;
+  unsaved = false;
+  wake = null;
+  page.state = 'loading';
+  page.exitCode = null;
+  page.reports = '';
+  const module = {
+    arguments: args,
+    locateFile: (file) => file + (version ? '?v=' + version : ''),
+    page: device,
+    preRun: [() => {
+      module.addRunDependency('pictures');
+      beforeRun(module).finally(() => module.removeRunDependency('pictures'));
+    }],
+    onRuntimeInitialized: () => {
+      keyBuffer = module._malloc(128);
+      instance = module;
+      started = true;
+      page.state = 'running';
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  return createPixed(module);
+}
