@@ -12,7 +12,7 @@
 #include "commands/history.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
-#include "graphics/device.h"
+#include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/storage.h"
 #include "pixfile/file_io.h"
@@ -29,8 +29,7 @@ namespace {
 const char* const kBlankName = "        ";
 
 void TellPutBack(const std::string& path) {
-  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) +
-                             " was put back from the backup of an interrupted save\n");
+  ErrorLine("pixed: " + ShownName(path) + " was put back from the backup of an interrupted save");
 }
 
 // Opens the file called name as a new pixFile, read as a stream, and checks
@@ -165,7 +164,7 @@ void LoadStartPicture(const std::string& path) {
     BelongsToFile(path);
     return;
   }
-  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) + ": " + FileErrorText(failure) + "\n");
+  ErrorLine("pixed: " + ShownName(path) + ": " + FileErrorText(failure));
   RedrawEditorScreen();
   StartUntitled();
   editor.nameField = kBlankName;
