@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/colour_numbers.h"
 #include "pixfile/file_errors.h"
 
 enum PanelKind { LoadPanel, SavePanel };
@@ -25,7 +26,7 @@ constexpr int16_t kEchoY = 232;
 constexpr int16_t kDashesY = 237;
 constexpr int16_t kEchoX = 443;
 constexpr int kEchoStep = 6;
-constexpr int kErrorColour = 12;
+constexpr int kErrorColour = kLightRed;
 
 // Rising animation: 301 steps, from s = 550 up to s = 250.
 void SlidePanelIn(PanelKind kind);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/about.h"
+#include "base/colour_numbers.h"
 #include "commands/load_save.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
@@ -130,7 +131,7 @@ void SelectGraphicsMode() {
   startPicture = PictureArgument();
   if (word.empty()) {
     ClearTextScreen();
-    SetTextColour(7);
+    SetTextColour(kLightGrey);
     SetTextCursor(2, 10);
     WriteTextLine("Please choose a graphic mode:");
     SetTextCursor(5, 11);
@@ -154,10 +155,10 @@ void SelectGraphicsMode() {
       editor.modeChosen = true;
     }
     if (!editor.modeChosen) {
-      SetTextColour(15);
+      SetTextColour(kWhite);
       WriteTextLine("");
       WriteTextLine("Error - please restart!");
-      SetTextColour(7);
+      SetTextColour(kLightGrey);
       DelayMs(500);
       Terminate(1);
     }
@@ -183,11 +184,11 @@ void SelectGraphicsMode() {
 }
 
 void CaptureCursorSprite() {
-  SetColor(15);
+  SetColor(kWhite);
   Rectangle(0, 0, 6, 6);
   editor.cursorSprite.reserve(ImageSize(0, 0, 6, 6));
   GetImage(0, 0, 6, 6, editor.cursorSprite);
-  SetColor(0);
+  SetColor(kBlack);
   Rectangle(0, 0, 6, 6);
 }
 
