@@ -80,19 +80,20 @@ void SlidePanelIn(PanelKind kind) {
   }
 }
 
-bool EnterFileName(PanelKind kind, std::string& fileName) {
+NameEntry EnterFileName(PanelKind kind) {
   DrawPrompt(kind);
   int x = kEchoX;
   int typed = 0;
+  uint8_t pressed = 0;
   do {
     KeyWaitNote note = EditorWaitNote(KeyWait::NamePrompt);
     note.load = kind == LoadPanel;
     note.text = editor.nameField.substr(0, static_cast<size_t>(typed));
     NoteKeyWait(note);
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
-    const char key = static_cast<char>(editor.lastKey);
+    pressed = static_cast<uint8_t>(ReadKeyChar());
+    const char key = static_cast<char>(pressed);
     EchoCharacter(x, key);
-    if (editor.lastKey == kBackspace) {
+    if (pressed == kBackspace) {
       // With nothing typed there is nothing to take back. Otherwise two
       // black blocks, each over the glyphs' full height, cover the echo of
       // the character taken back.
@@ -104,14 +105,13 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
         OutTextXY(static_cast<int16_t>(x), 228, OneCharText(kBlock));
         OutTextXY(static_cast<int16_t>(x), 233, OneCharText(kBlock));
       }
-    } else if (editor.lastKey != kEnter && editor.lastKey != kEsc) {
+    } else if (pressed != kEnter && pressed != kEsc) {
       editor.nameField[typed] = key;
       ++typed;
       x += kEchoStep;
     }
-  } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != kEnter && editor.lastKey != kEsc);
-  fileName = editor.nameField.substr(0, typed) + ".PIX";
-  return editor.lastKey != kEsc;
+  } while (x != kEchoX + 8 * kEchoStep && pressed != kEnter && pressed != kEsc);
+  return {pressed != kEsc, pressed, editor.nameField.substr(0, typed) + ".PIX"};
 }
 
 void ShowGivenName(PanelKind kind, const std::string& name) {
@@ -177,5 +177,4 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   NoteKeyWait(note);
   ReadKeyChar();
   DropRestOfKeyPress();
-  editor.lastKey = kEsc;
 }

@@ -30,11 +30,14 @@ constexpr int kErrorColour = kLightRed;
 
 // Rising animation: 301 steps, from s = 550 up to s = 250.
 void SlidePanelIn(PanelKind kind);
-// The question, the dashes and the name entry into nameField. True when the
-// entry was completed (Enter, or the eighth character), false when it was
-// abandoned with Esc; lastKey holds the key that ended it. fileName is the
-// characters typed followed by ".PIX".
-bool EnterFileName(PanelKind kind, std::string& fileName);
+// How a name entry ended.
+struct NameEntry {
+  bool completed = false;  // Enter, or the eighth character; false for Esc
+  uint8_t endingKey = 0;   // the key that ended it
+  std::string fileName;    // the characters typed followed by ".PIX"
+};
+// The question, the dashes and the name entry into nameField.
+NameEntry EnterFileName(PanelKind kind);
 // The question, the dashes and name (up to eight characters) as if typed,
 // into nameField, without reading a key: a name the editor was given.
 void ShowGivenName(PanelKind kind, const std::string& name);
@@ -43,8 +46,8 @@ void ShowGivenName(PanelKind kind, const std::string& name);
 void SlidePanelOut(PanelKind kind);
 
 // Shows failure in the raised panel in place of its question (the typed name
-// stays), waits for a fresh key press and consumes it whole; lastKey becomes
-// 27, as if the entry had been abandoned.
+// stays), waits for a fresh key press and consumes it whole: the command
+// then ends as if the entry had been abandoned.
 void ShowFileError(PanelKind kind, const FileFailure& failure);
 // The text ShowFileError draws and its x: the whole message, or when that
 // does not fit inside the frame, the words alone, or the code alone.

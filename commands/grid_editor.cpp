@@ -115,29 +115,17 @@ void RunGridEditor() {
       HandlePointer(*input.pointer);
       continue;
     }
-    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
+    const uint8_t pressed = TakeWholeRedo(static_cast<uint8_t>(*key));
 
-    if (IsUndoKey(editor.lastKey) || IsRedoKey(editor.lastKey)) {
-      UndoOrRedoInEditor(IsUndoKey(editor.lastKey) ? &UndoStep : &RedoStep);
+    if (IsUndoKey(pressed) || IsRedoKey(pressed)) {
+      UndoOrRedoInEditor(IsUndoKey(pressed) ? &UndoStep : &RedoStep);
       continue;
     }
 
-    if (editor.lastKey == kPaintToggle) {
-      // The guard makes the second test see the first one's change only
-      // after the key: each toggle key flips the mode exactly once.
-      if (!editor.continuousPaint && editor.paintToggleArmed) {
-        editor.continuousPaint = true;
-        editor.paintToggleArmed = false;
-      }
-      if (editor.continuousPaint && editor.paintToggleArmed) {
-        editor.continuousPaint = false;
-        editor.paintToggleArmed = false;
-      }
-      editor.paintToggleArmed = true;
-    }
+    if (pressed == kPaintToggle) editor.continuousPaint = !editor.continuousPaint;
 
     for (const Move& move : kMoves) {
-      if (editor.lastKey != move.key) continue;
+      if (pressed != move.key) continue;
       editor.cursorRow = Wrapped(editor.cursorRow + move.dRow, ReachableCells(editor.pictureHeight));
       editor.cursorCol = Wrapped(editor.cursorCol + move.dCol, ReachableCells(editor.pictureWidth));
       editor.cursorVisible = true;
@@ -148,19 +136,18 @@ void RunGridEditor() {
       editor.lastCol = editor.cursorCol;
       editor.lastRow = editor.cursorRow;
     }
-    if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCell();
+    if (pressed == kSpace || editor.continuousPaint) PaintCursorCell();
     // A Space is a step of its own; a continuous-painting run is one step
     // until the pass that turns painting off, or Esc.
     if (!editor.continuousPaint) EndStep();
     // A cell painted in this pass keeps the colour from before a change here.
-    HandleColourKey(editor.lastKey);
+    HandleColourKey(pressed);
 
-    if (editor.lastKey == kEsc) {
+    if (pressed == kEsc) {
       EndDrag();
       EndStep();
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
-      editor.lastKey = '0';
       return;
     }
   }

@@ -73,8 +73,7 @@ void PaintPicture() {
   int16_t c = 0;
   int16_t r = 0;
   while (!PixAtEnd(file)) {
-    editor.cellColour = PixColour(ReadPixValue(file));
-    PaintCell(c, r, editor.cellColour);
+    PaintCell(c, r, PixColour(ReadPixValue(file)));
     c = static_cast<int16_t>(c + 1);
     if (c == editor.pictureWidth) {
       c = 0;
@@ -91,8 +90,7 @@ void WritePicture() {
   for (int16_t r = 0; r < editor.pictureHeight; ++r)
     for (int16_t c = 0; c < editor.pictureWidth; ++c) {
       const ScreenPoint sample = CellSamplePoint(c, r);
-      editor.cellColour = static_cast<int16_t>(GetPixel(sample.x, sample.y));
-      WritePixValue(file, editor.cellColour);
+      WritePixValue(file, static_cast<int16_t>(GetPixel(sample.x, sample.y)));
     }
 }
 
@@ -174,40 +172,46 @@ void LoadStartPicture(const std::string& path) {
   SlidePanelOut(LoadPanel);
 }
 
-void LoadPicture() {
+bool LoadPicture() {
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);
-  std::string name;
-  if (EnterFileName(LoadPanel, name)) {
+  bool loaded = false;
+  const NameEntry entry = EnterFileName(LoadPanel);
+  if (entry.completed) {
     FileFailure failure;
     std::string path;
-    if (FindNamedFile(editor.pictureFolder, name, path, failure) && OpenPicture(path, failure)) {
+    if (FindNamedFile(editor.pictureFolder, entry.fileName, path, failure) && OpenPicture(path, failure)) {
       const PictureCells before = ShownPictureCells();
       const auto beforeOrigin = CurrentOrigin();
       PaintPicture();
       BelongsToFile(path);
       RecordRedraw(before, beforeOrigin);
+      loaded = true;
     } else {
       ShowFileError(LoadPanel, failure);
     }
   }
   SlidePanelOut(LoadPanel);
   editor.pixFile.reset();
+  return loaded;
 }
 
-void SavePicture() {
+bool SavePicture() {
   editor.nameField = kBlankName;
   SlidePanelIn(SavePanel);
-  std::string name;
-  if (EnterFileName(SavePanel, name)) {
+  bool saved = false;
+  const NameEntry entry = EnterFileName(SavePanel);
+  if (entry.completed) {
     FileFailure failure;
     std::string path;
-    if (FindNamedFile(editor.pictureFolder, name, path, failure) && StorePicture(path, failure)) {
+    if (FindNamedFile(editor.pictureFolder, entry.fileName, path, failure) && StorePicture(path, failure)) {
       BelongsToFile(path);
+      saved = true;
     } else {
       ShowFileError(SavePanel, failure);
     }
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();
+  return saved;
 }

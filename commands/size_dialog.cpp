@@ -91,42 +91,37 @@ uint8_t ReadDigitOrEsc() {
 
 }  // namespace
 
-void ReadSideLength(int16_t y, int8_t& side) {
+bool ReadSideLength(int16_t y, int8_t& side) {
   KeyWaitNote note = EditorWaitNote(KeyWait::SizePrompt);
   note.height = &side == &editor.pictureHeight;
   NoteKeyWait(note);
   SetColor(kYellow);
-  editor.lastKey = ReadDigitOrEsc();
-  if (IsDigit(editor.lastKey)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(editor.lastKey)));
-  if (editor.lastKey != kEsc) {
-    editor.secondKey = ReadDigitOrEsc();
-    if (IsDigit(editor.secondKey)) {
-      OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(editor.secondKey)));
-    }
+  const uint8_t first = ReadDigitOrEsc();
+  uint8_t second = kEsc;
+  if (IsDigit(first)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(first)));
+  if (first != kEsc) {
+    second = ReadDigitOrEsc();
+    if (IsDigit(second)) OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(second)));
   }
   DelayMs(kPromptPauseMs);
-  // After an Esc as the first key, secondKey is stale, but lastKey decides.
-  if (editor.lastKey != kEsc && editor.secondKey != kEsc) {
-    int value = (editor.lastKey - '0') * 10 + (editor.secondKey - '0');
-    if (value < 1) value = 1;
-    if (value > kMaxSide) value = kMaxSide;
-    editor.enteredSize = static_cast<int8_t>(value);
-    side = editor.enteredSize;
-  }
+  if (first == kEsc || second == kEsc) return false;
+  int value = (first - '0') * 10 + (second - '0');
+  if (value < 1) value = 1;
+  if (value > kMaxSide) value = kMaxSide;
+  editor.enteredSize = static_cast<int8_t>(value);
+  side = editor.enteredSize;
+  return true;
 }
 
-void RunSizeDialog() {
+bool RunSizeDialog() {
   const PictureCells before = ShownPictureCells();
   RisePanel();
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(kLightMagenta);
   OutTextXY(kPromptX, kWidthPromptY, "Choose the length of the horizontal side:");
-  ReadSideLength(kWidthPromptY, editor.pictureWidth);
-  if (editor.secondKey == kEsc) editor.lastKey = kEsc;
-  // Here lastKey is Esc exactly when the width prompt was left without
-  // storing a side; the height prompt is then never shown.
-  const bool sideStored = editor.lastKey != kEsc;
-  if (editor.lastKey != kEsc) {
+  // Leaving the width prompt without a side leaves the height prompt unshown.
+  const bool sideStored = ReadSideLength(kWidthPromptY, editor.pictureWidth);
+  if (sideStored) {
     SetColor(kLightMagenta);
     OutTextXY(kPromptX, kHeightPromptY, "Choose the length of the vertical   side:");
     ReadSideLength(kHeightPromptY, editor.pictureHeight);
@@ -141,4 +136,5 @@ void RunSizeDialog() {
   } else {
     DrawLowerBridge();
   }
+  return sideStored;
 }

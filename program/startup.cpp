@@ -143,14 +143,14 @@ void SelectGraphicsMode() {
     KeyWaitNote note;
     note.wait = KeyWait::StartMenu;
     NoteKeyWait(note);
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
-    if (editor.lastKey == 'a' || editor.lastKey == 'A') {
+    const char key = ReadKeyChar();
+    if (key == 'a' || key == 'A') {
       choose(0);
       editor.modeChosen = true;
-    } else if (editor.lastKey == 'b' || editor.lastKey == 'B') {
+    } else if (key == 'b' || key == 'B') {
       choose(1);
       editor.modeChosen = true;
-    } else if (editor.lastKey == 'c' || editor.lastKey == 'C') {
+    } else if (key == 'c' || key == 'C') {
       choose(2);
       editor.modeChosen = true;
     }

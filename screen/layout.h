@@ -61,18 +61,34 @@ constexpr int kMenuFaceColour = kWhite;
 constexpr int kMenuHighlightColour = kYellow;
 constexpr int kMenuShadowColour = kBlack;
 
+// What Enter on a menu item does.
+enum class MenuCommand : uint8_t { Load, Save, Clear, Edit, ChangeSize, Exit };
+
 struct MenuEntry {
   const char* text;
   int16_t y;
+  MenuCommand command;
 };
 
+// The menu's items from the top, item 1 first.
 constexpr MenuEntry kMenu[kMenuItemCount] = {
-    {"Load picture", 9},  {"Save picture", 34},         {"Clear picture", 59},
-    {"Edit picture", 94}, {"Change picture size", 129}, {"Exit", 154},
+    {"Load picture", 9, MenuCommand::Load},
+    {"Save picture", 34, MenuCommand::Save},
+    {"Clear picture", 59, MenuCommand::Clear},
+    {"Edit picture", 94, MenuCommand::Edit},
+    {"Change picture size", 129, MenuCommand::ChangeSize},
+    {"Exit", 154, MenuCommand::Exit},
 };
 
 // The entry of menu item 1..6.
 constexpr const MenuEntry& MenuEntryOf(int item) { return kMenu[item - 1]; }
+
+// The item (1..6) whose command is command.
+constexpr int MenuItemOf(MenuCommand command) {
+  for (int item = 1; item <= kMenuItemCount; ++item)
+    if (MenuEntryOf(item).command == command) return item;
+  return 0;
+}
 
 // The side panel's three frames, one pixel apart: the innermost at x = 375
 // and 622 with its bottom edge at y = 195, the next two around it. Their top
