@@ -78,14 +78,10 @@ void ToggleCursorFrame(int8_t c, int8_t r) {
 
 void PaintCursorCell() {
   const int16_t before = ShownCellColour(editor.cursorCol, editor.cursorRow);
-  const ScreenBox cell = CellInterior(editor.cursorCol, editor.cursorRow);
-  SetFillStyle(SolidFill, editor.activeColour);
-  Bar(cell.left, cell.top, cell.right, cell.bottom);
+  PaintCell(editor.cursorCol, editor.cursorRow, editor.activeColour);
   // Without a move the fill covered the frame: put it back. After a move the
   // next pass draws it.
   if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
-  const ScreenPoint preview = PreviewPixel(editor.cursorCol, editor.cursorRow);
-  PutPixel(preview.x, preview.y, editor.activeColour);
   const int16_t after = ShownCellColour(editor.cursorCol, editor.cursorRow);
   NoteCellChange(editor.cursorCol, editor.cursorRow, before, after);
   CellShownChanged(editor.cursorCol, editor.cursorRow, before, after);

@@ -15,6 +15,7 @@
 
 #include "commands/file_panel.h"
 #include "commands/load_save.h"
+#include "commands/picture_cells.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/framebuffer.h"
@@ -29,14 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void PaintCell(int c, int r, int colour) {
-  SetFillStyle(SolidFill, colour);
-  const ScreenBox cell = CellInterior(c, r);
-  Bar(cell.left, cell.top, cell.right, cell.bottom);
-  const ScreenPoint preview = PreviewPixel(c, r);
-  PutPixel(preview.x, preview.y, colour);
-}
 
 // Every pixel of the cell's interior, and its preview pixel, in colour.
 bool CellIs(int c, int r, int colour) {
