@@ -1,7 +1,9 @@
 # Measurements of the editor's own work (bench/editor/, see bench/README.md)
 # and the reliability runs: the soak is part of the test suite
 # (tests/soak_test.cpp), the fuzzing has cmake/fuzz.cmake, the valgrind run
-# and the end-to-end faults are ctest tests added here.
+# and the faults the real program meets (tests/faults/, ctest faults.*,
+# labelled e2e as the other cases of a real window or terminal) are ctest
+# tests added here.
 find_package(benchmark REQUIRED)
 
 # Headless throughput (Google Benchmark): grid-editor keys, full redraws.
@@ -33,10 +35,10 @@ endif()
 # holds nothing or the whole picture.
 if(TARGET pixed_e2e_close)
   foreach(when rising sinking)
-    add_test(NAME e2e.close_while_${when}
+    add_test(NAME faults.close_while_${when}
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/close_during_animation.sh
                      $<TARGET_FILE_DIR:pixed> ${when})
-    set_tests_properties(e2e.close_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+    set_tests_properties(faults.close_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
   endforeach()
 endif()
 
@@ -45,14 +47,14 @@ endif()
 # temporary file: the program ends as when its window is closed.
 if(TARGET pixed)
   foreach(when idle killed rising saving)
-    add_test(NAME e2e.display_gone_${when}
+    add_test(NAME faults.display_gone_${when}
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/display_gone.sh $<TARGET_FILE_DIR:pixed> ${when})
-    set_tests_properties(e2e.display_gone_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+    set_tests_properties(faults.display_gone_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
   endforeach()
   # ... and while the window is taken down at the program's end.
-  add_test(NAME e2e.display_gone_at_end
+  add_test(NAME faults.display_gone_at_end
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/display_gone_at_end.sh $<TARGET_FILE_DIR:pixed>)
-  set_tests_properties(e2e.display_gone_at_end PROPERTIES TIMEOUT 180 LABELS e2e)
+  set_tests_properties(faults.display_gone_at_end PROPERTIES TIMEOUT 180 LABELS e2e)
 endif()
 
 # SIGTERM and SIGHUP (the terminal closed) while the window waits for a key,
@@ -61,14 +63,14 @@ endif()
 if(TARGET pixed_window)
   foreach(sig TERM HUP)
     foreach(when idle saving)
-      add_test(NAME e2e.sig${sig}_while_${when}
+      add_test(NAME faults.sig${sig}_while_${when}
                COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/signal_while_saving.sh
                        $<TARGET_FILE_DIR:pixed> ${sig} ${when})
-      set_tests_properties(e2e.sig${sig}_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
+      set_tests_properties(faults.sig${sig}_while_${when} PROPERTIES TIMEOUT 90 LABELS e2e)
     endforeach()
   endforeach()
-  add_test(NAME e2e.sigHUP_while_saving_term_ignored
+  add_test(NAME faults.sigHUP_while_saving_term_ignored
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/faults/signal_while_saving.sh
                    $<TARGET_FILE_DIR:pixed> HUP saving term-ignored)
-  set_tests_properties(e2e.sigHUP_while_saving_term_ignored PROPERTIES TIMEOUT 90 LABELS e2e)
+  set_tests_properties(faults.sigHUP_while_saving_term_ignored PROPERTIES TIMEOUT 90 LABELS e2e)
 endif()

@@ -1,5 +1,6 @@
 #include "commands/file_panel.h"
 
+#include "base/colour_numbers.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/keys.h"
@@ -20,25 +21,25 @@ void DrawPoleRow(int16_t s) {
   auto run = [s](int from, int to) {
     for (int x = from; x <= to; ++x) Line(static_cast<int16_t>(x), s, static_cast<int16_t>(x), s);
   };
-  SetColor(15);
+  SetColor(kWhite);
   run(460, 469);
-  SetColor(11);
+  SetColor(kLightCyan);
   run(455, 459);
   run(470, 474);
-  SetColor(9);
+  SetColor(kLightBlue);
   run(453, 455);
   run(475, 477);
-  SetColor(1);
+  SetColor(kBlue);
   run(451, 452);
   run(478, 479);
 }
 
 // The frame at sweep position s, in the order of the rising steps.
 void DrawRisingFrame(const PanelLayout& p, int s) {
-  SetColor(6);
+  SetColor(kBrown);
   Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
   Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
-  SetColor(14);
+  SetColor(kYellow);
   Rectangle(p.left + 1, SweepRow(s, -42), p.right - 1, SweepRow(s, -3));
 }
 
@@ -48,14 +49,14 @@ std::string OneCharText(char c) { return std::string(1, c); }
 // The question and the dashes under which the name is echoed.
 void DrawPrompt(PanelKind kind) {
   const PanelLayout p = LayoutOf(kind);
-  SetColor(13);
+  SetColor(kLightMagenta);
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(p.questionX, kQuestionY, p.question);
   OutTextXY(kEchoX, kDashesY, "--------");
 }
 
 void EchoCharacter(int x, char key) {
-  SetColor(13);
+  SetColor(kLightMagenta);
   OutTextXY(static_cast<int16_t>(x), kEchoY, OneCharText(key));
 }
 
@@ -72,26 +73,27 @@ void SlidePanelIn(PanelKind kind) {
     DrawPoleRow(static_cast<int16_t>(s));
     if (kind == SavePanel) DelayMs(2);
     DrawRisingFrame(p, s);
-    SetColor(0);
+    SetColor(kBlack);
     Line(p.left + 3, SweepRow(s, -40), p.right - 3, SweepRow(s, -40));
     Line(p.left, SweepRow(s, -1), p.right, SweepRow(s, -1));
     if (kind == LoadPanel) DelayMs(2);
   }
 }
 
-bool EnterFileName(PanelKind kind, std::string& fileName) {
+NameEntry EnterFileName(PanelKind kind) {
   DrawPrompt(kind);
   int x = kEchoX;
   int typed = 0;
+  uint8_t pressed = 0;
   do {
     KeyWaitNote note = EditorWaitNote(KeyWait::NamePrompt);
     note.load = kind == LoadPanel;
     note.text = editor.nameField.substr(0, static_cast<size_t>(typed));
     NoteKeyWait(note);
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
-    const char key = static_cast<char>(editor.lastKey);
+    pressed = static_cast<uint8_t>(ReadKeyChar());
+    const char key = static_cast<char>(pressed);
     EchoCharacter(x, key);
-    if (editor.lastKey == kBackspace) {
+    if (pressed == kBackspace) {
       // With nothing typed there is nothing to take back. Otherwise two
       // black blocks, each over the glyphs' full height, cover the echo of
       // the character taken back.
@@ -99,18 +101,17 @@ bool EnterFileName(PanelKind kind, std::string& fileName) {
         editor.nameField[typed - 1] = ' ';
         --typed;
         x -= kEchoStep;
-        SetColor(0);
+        SetColor(kBlack);
         OutTextXY(static_cast<int16_t>(x), 228, OneCharText(kBlock));
         OutTextXY(static_cast<int16_t>(x), 233, OneCharText(kBlock));
       }
-    } else if (editor.lastKey != kEnter && editor.lastKey != kEsc) {
+    } else if (pressed != kEnter && pressed != kEsc) {
       editor.nameField[typed] = key;
       ++typed;
       x += kEchoStep;
     }
-  } while (x != kEchoX + 8 * kEchoStep && editor.lastKey != kEnter && editor.lastKey != kEsc);
-  fileName = editor.nameField.substr(0, typed) + ".PIX";
-  return editor.lastKey != kEsc;
+  } while (x != kEchoX + 8 * kEchoStep && pressed != kEnter && pressed != kEsc);
+  return {pressed != kEsc, pressed, editor.nameField.substr(0, typed) + ".PIX"};
 }
 
 void ShowGivenName(PanelKind kind, const std::string& name) {
@@ -125,7 +126,7 @@ void ShowGivenName(PanelKind kind, const std::string& name) {
 void SlidePanelOut(PanelKind kind) {
   const PanelLayout p = LayoutOf(kind);
   for (int s = kRaisedRow; s <= kLowestRow; ++s) {
-    SetColor(6);
+    SetColor(kBrown);
     if (kind == LoadPanel) {
       Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
       Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
@@ -133,9 +134,9 @@ void SlidePanelOut(PanelKind kind) {
       Rectangle(p.left + 2, SweepRow(s, -41), p.right - 2, SweepRow(s, -4));
       Rectangle(p.left, SweepRow(s, -43), p.right, SweepRow(s, -2));
     }
-    SetColor(14);
+    SetColor(kYellow);
     Rectangle(p.left + 1, SweepRow(s, -42), p.right - 1, SweepRow(s, -3));
-    SetColor(0);
+    SetColor(kBlack);
     Line(p.left, SweepRow(s, -44), p.right, SweepRow(s, -44));
     Line(p.left + 3, SweepRow(s, -5), p.right - 3, SweepRow(s, -5));
     DelayMs(6);
@@ -162,7 +163,7 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   const PanelLayout p = LayoutOf(kind);
   SetTextStyle(SmallFont, HorizDir, 4);
   // Text drawn again in black takes away exactly its own pixels.
-  SetColor(0);
+  SetColor(kBlack);
   OutTextXY(p.questionX, kQuestionY, p.question);
   const PanelMessage message = FitFileError(kind, failure);
   SetColor(kErrorColour);
@@ -176,5 +177,4 @@ void ShowFileError(PanelKind kind, const FileFailure& failure) {
   NoteKeyWait(note);
   ReadKeyChar();
   DropRestOfKeyPress();
-  editor.lastKey = kEsc;
 }

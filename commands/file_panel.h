@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/colour_numbers.h"
 #include "pixfile/file_errors.h"
 
 enum PanelKind { LoadPanel, SavePanel };
@@ -25,15 +26,18 @@ constexpr int16_t kEchoY = 232;
 constexpr int16_t kDashesY = 237;
 constexpr int16_t kEchoX = 443;
 constexpr int kEchoStep = 6;
-constexpr int kErrorColour = 12;
+constexpr int kErrorColour = kLightRed;
 
 // Rising animation: 301 steps, from s = 550 up to s = 250.
 void SlidePanelIn(PanelKind kind);
-// The question, the dashes and the name entry into nameField. True when the
-// entry was completed (Enter, or the eighth character), false when it was
-// abandoned with Esc; lastKey holds the key that ended it. fileName is the
-// characters typed followed by ".PIX".
-bool EnterFileName(PanelKind kind, std::string& fileName);
+// How a name entry ended.
+struct NameEntry {
+  bool completed = false;  // Enter, or the eighth character; false for Esc
+  uint8_t endingKey = 0;   // the key that ended it
+  std::string fileName;    // the characters typed followed by ".PIX"
+};
+// The question, the dashes and the name entry into nameField.
+NameEntry EnterFileName(PanelKind kind);
 // The question, the dashes and name (up to eight characters) as if typed,
 // into nameField, without reading a key: a name the editor was given.
 void ShowGivenName(PanelKind kind, const std::string& name);
@@ -42,8 +46,8 @@ void ShowGivenName(PanelKind kind, const std::string& name);
 void SlidePanelOut(PanelKind kind);
 
 // Shows failure in the raised panel in place of its question (the typed name
-// stays), waits for a fresh key press and consumes it whole; lastKey becomes
-// 27, as if the entry had been abandoned.
+// stays), waits for a fresh key press and consumes it whole: the command
+// then ends as if the entry had been abandoned.
 void ShowFileError(PanelKind kind, const FileFailure& failure);
 // The text ShowFileError draws and its x: the whole message, or when that
 // does not fit inside the frame, the words alone, or the code alone.

@@ -79,14 +79,10 @@ void ToggleCursorFrame(int8_t c, int8_t r) {
 
 void PaintCursorCell() {
   const int16_t before = ShownCellColour(editor.cursorCol, editor.cursorRow);
-  const ScreenBox cell = CellInterior(editor.cursorCol, editor.cursorRow);
-  SetFillStyle(SolidFill, editor.activeColour);
-  Bar(cell.left, cell.top, cell.right, cell.bottom);
+  PaintCell(editor.cursorCol, editor.cursorRow, editor.activeColour);
   // Without a move the fill covered the frame: put it back. After a move the
   // next pass draws it.
   if (!editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
-  const ScreenPoint preview = PreviewPixel(editor.cursorCol, editor.cursorRow);
-  PutPixel(preview.x, preview.y, editor.activeColour);
   const int16_t after = ShownCellColour(editor.cursorCol, editor.cursorRow);
   NoteCellChange(editor.cursorCol, editor.cursorRow, before, after);
   CellShownChanged(editor.cursorCol, editor.cursorRow, before, after);
@@ -116,35 +112,23 @@ void RunGridEditor() {
       HandlePointer(*input.pointer);
       continue;
     }
-    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
+    const uint8_t pressed = TakeWholeRedo(static_cast<uint8_t>(*key));
 
-    if (IsUndoKey(editor.lastKey) || IsRedoKey(editor.lastKey)) {
-      UndoOrRedoInEditor(IsUndoKey(editor.lastKey) ? &UndoStep : &RedoStep);
+    if (IsUndoKey(pressed) || IsRedoKey(pressed)) {
+      UndoOrRedoInEditor(IsUndoKey(pressed) ? &UndoStep : &RedoStep);
       continue;
     }
     // Saving again stands for its keys, an Esc first; the pass itself
     // paints nothing, the Esc paints as an Esc does.
-    if (editor.lastKey == kSaveAgainKey) {
+    if (pressed == kSaveAgainKey) {
       QueueKeys(SaveAgainKeys(true));
       continue;
     }
 
-    if (editor.lastKey == kPaintToggle) {
-      // The guard makes the second test see the first one's change only
-      // after the key: each toggle key flips the mode exactly once.
-      if (!editor.continuousPaint && editor.paintToggleArmed) {
-        editor.continuousPaint = true;
-        editor.paintToggleArmed = false;
-      }
-      if (editor.continuousPaint && editor.paintToggleArmed) {
-        editor.continuousPaint = false;
-        editor.paintToggleArmed = false;
-      }
-      editor.paintToggleArmed = true;
-    }
+    if (pressed == kPaintToggle) editor.continuousPaint = !editor.continuousPaint;
 
     for (const Move& move : kMoves) {
-      if (editor.lastKey != move.key) continue;
+      if (pressed != move.key) continue;
       editor.cursorRow = Wrapped(editor.cursorRow + move.dRow, ReachableCells(editor.pictureHeight));
       editor.cursorCol = Wrapped(editor.cursorCol + move.dCol, ReachableCells(editor.pictureWidth));
       editor.cursorVisible = true;
@@ -155,19 +139,18 @@ void RunGridEditor() {
       editor.lastCol = editor.cursorCol;
       editor.lastRow = editor.cursorRow;
     }
-    if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCell();
+    if (pressed == kSpace || editor.continuousPaint) PaintCursorCell();
     // A Space is a step of its own; a continuous-painting run is one step
     // until the pass that turns painting off, or Esc.
     if (!editor.continuousPaint) EndStep();
     // A cell painted in this pass keeps the colour from before a change here.
-    HandleColourKey(editor.lastKey);
+    HandleColourKey(pressed);
 
-    if (editor.lastKey == kEsc) {
+    if (pressed == kEsc) {
       EndDrag();
       EndStep();
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
-      editor.lastKey = '0';
       return;
     }
   }

@@ -162,6 +162,7 @@ void RecordRedraw(const PictureCells& before, const std::shared_ptr<const Pictur
 
 void UndoStep() {
   EndStep();
+  editor.continuousPaint = false;
   EditHistory& history = History();
   if (history.done == 0) return;
   --history.done;
@@ -170,6 +171,7 @@ void UndoStep() {
 
 void RedoStep() {
   EndStep();
+  editor.continuousPaint = false;
   EditHistory& history = History();
   if (history.done == history.steps.size()) return;
   Apply(history.steps[history.done], true);

@@ -48,7 +48,9 @@ void RecordRedraw(const PictureCells& before, const std::shared_ptr<const Pictur
 
 // Undo and redo the last step (nothing when there is none). One that
 // changes the size redraws the screen (the cursor on (0, 0)), then paints
-// the cells; otherwise only the step's cells are painted.
+// the cells; otherwise only the step's cells are painted. Either turns
+// continuous painting off, with or without a step to take, so that the
+// next key does not paint over what it put back; the next F4 turns it on.
 void UndoStep();
 void RedoStep();
 

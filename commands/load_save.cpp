@@ -15,7 +15,7 @@
 #include "commands/history.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
-#include "graphics/device.h"
+#include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/storage.h"
 #include "pixfile/file_io.h"
@@ -32,8 +32,7 @@ namespace {
 const char* const kBlankName = "        ";
 
 void TellPutBack(const std::string& path) {
-  CurrentConsole().ErrorWrite("pixed: " + ShownName(path) +
-                             " was put back from the backup of an interrupted save\n");
+  ErrorLine("pixed: " + ShownName(path) + " was put back from the backup of an interrupted save");
 }
 
 // Opens the file called name as a new pixFile, read as a stream, and checks
@@ -77,8 +76,7 @@ void PaintPicture() {
   int16_t c = 0;
   int16_t r = 0;
   while (!PixAtEnd(file)) {
-    editor.cellColour = PixColour(ReadPixValue(file));
-    PaintCell(c, r, editor.cellColour);
+    PaintCell(c, r, PixColour(ReadPixValue(file)));
     c = static_cast<int16_t>(c + 1);
     if (c == editor.pictureWidth) {
       c = 0;
@@ -95,8 +93,7 @@ void WritePicture() {
   for (int16_t r = 0; r < editor.pictureHeight; ++r)
     for (int16_t c = 0; c < editor.pictureWidth; ++c) {
       const ScreenPoint sample = CellSamplePoint(c, r);
-      editor.cellColour = static_cast<int16_t>(GetPixel(sample.x, sample.y));
-      WritePixValue(file, editor.cellColour);
+      WritePixValue(file, static_cast<int16_t>(GetPixel(sample.x, sample.y)));
     }
 }
 
@@ -198,7 +195,7 @@ void LoadStartPicture(const std::string& given) {
     BelongsToFile(path);
     return;
   }
-  CurrentConsole().ErrorWrite("pixed: " + ShownName(given) + ": " + FileErrorText(failure) + "\n");
+  ErrorLine("pixed: " + ShownName(given) + ": " + FileErrorText(failure));
   RedrawEditorScreen();
   StartUntitled();
   editor.nameField = kBlankName;
@@ -208,40 +205,46 @@ void LoadStartPicture(const std::string& given) {
   SlidePanelOut(LoadPanel);
 }
 
-void LoadPicture() {
+bool LoadPicture() {
   editor.nameField = kBlankName;
   SlidePanelIn(LoadPanel);
-  std::string name;
-  if (EnterFileName(LoadPanel, name)) {
+  bool loaded = false;
+  const NameEntry entry = EnterFileName(LoadPanel);
+  if (entry.completed) {
     FileFailure failure;
     std::string path;
-    if (FindNamedFile(editor.pictureFolder, name, path, failure) && OpenPicture(path, failure)) {
+    if (FindNamedFile(editor.pictureFolder, entry.fileName, path, failure) && OpenPicture(path, failure)) {
       const PictureCells before = ShownPictureCells();
       const auto beforeOrigin = CurrentOrigin();
       PaintPicture();
       BelongsToFile(path);
       RecordRedraw(before, beforeOrigin);
+      loaded = true;
     } else {
       ShowFileError(LoadPanel, failure);
     }
   }
   SlidePanelOut(LoadPanel);
   editor.pixFile.reset();
+  return loaded;
 }
 
-void SavePicture() {
+bool SavePicture() {
   editor.nameField = kBlankName;
   SlidePanelIn(SavePanel);
-  std::string name;
-  if (EnterFileName(SavePanel, name)) {
+  bool saved = false;
+  const NameEntry entry = EnterFileName(SavePanel);
+  if (entry.completed) {
     FileFailure failure;
     std::string path;
-    if (FindNamedFile(editor.pictureFolder, name, path, failure) && StorePicture(path, failure)) {
+    if (FindNamedFile(editor.pictureFolder, entry.fileName, path, failure) && StorePicture(path, failure)) {
       BelongsToFile(path);
+      saved = true;
     } else {
       ShowFileError(SavePanel, failure);
     }
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();
+  return saved;
 }

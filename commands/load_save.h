@@ -2,8 +2,10 @@
 
 #include <string>
 
-void LoadPicture();
-void SavePicture();
+// Each is true when the picture was loaded or saved, false when the name
+// was abandoned or the file could not be read or written.
+bool LoadPicture();
+bool SavePicture();
 
 // A picture named on the command line, opened before the main menu runs: the
 // typed names of Load and Save are looked for in its folder from then on.

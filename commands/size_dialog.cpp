@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/colour_numbers.h"
 #include "commands/history.h"
 #include "commands/picture_cells.h"
 #include "graphics/console.h"
@@ -37,17 +38,17 @@ struct PoleShade {
 
 // Shading of the two poles (366..374 and 526..534), brightest first.
 constexpr PoleShade kPoleShades[] = {
-    {15, {370, 530}, 2},
-    {11, {369, 371, 529, 531}, 4},
-    {9, {367, 368, 372, 373, 527, 528, 532, 533}, 8},
-    {1, {366, 374, 526, 534}, 4},
+    {kWhite, {370, 530}, 2},
+    {kLightCyan, {369, 371, 529, 531}, 4},
+    {kLightBlue, {367, 368, 372, 373, 527, 528, 532, 533}, 8},
+    {kBlue, {366, 374, 526, 534}, 4},
 };
 
 void DrawPanelFrames(int16_t s) {
-  SetColor(2);
+  SetColor(kGreen);
   Rectangle(312, static_cast<int16_t>(s - 43), 590, static_cast<int16_t>(s - 2));
   Rectangle(314, static_cast<int16_t>(s - 41), 588, static_cast<int16_t>(s - 4));
-  SetColor(3);
+  SetColor(kCyan);
   Rectangle(313, static_cast<int16_t>(s - 42), 589, static_cast<int16_t>(s - 3));
 }
 
@@ -60,7 +61,7 @@ void RisePanel() {
     DrawPanelFrames(s);
     // Wipe the rising frame's trail: inside the inner frame's top edge, and
     // row s across the panel, which also takes the poles' tops off.
-    SetColor(0);
+    SetColor(kBlack);
     Line(315, static_cast<int16_t>(s - 40), 587, static_cast<int16_t>(s - 40));
     Line(312, s, 590, s);
     DelayMs(kRiseStepMs);
@@ -71,7 +72,7 @@ void RisePanel() {
 void SinkPanel() {
   for (int16_t s = kSweepAtRest; s <= kSweepHidden; ++s) {
     DrawPanelFrames(s);
-    SetColor(0);
+    SetColor(kBlack);
     Line(312, static_cast<int16_t>(s - 44), 590, static_cast<int16_t>(s - 44));
     Line(315, static_cast<int16_t>(s - 5), 587, static_cast<int16_t>(s - 5));
     DelayMs(kSinkStepMs);
@@ -90,43 +91,38 @@ uint8_t ReadDigitOrEsc() {
 
 }  // namespace
 
-void ReadSideLength(int16_t y, int8_t& side) {
+bool ReadSideLength(int16_t y, int8_t& side) {
   KeyWaitNote note = EditorWaitNote(KeyWait::SizePrompt);
   note.height = &side == &editor.pictureHeight;
   NoteKeyWait(note);
-  SetColor(14);
-  editor.lastKey = ReadDigitOrEsc();
-  if (IsDigit(editor.lastKey)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(editor.lastKey)));
-  if (editor.lastKey != kEsc) {
-    editor.secondKey = ReadDigitOrEsc();
-    if (IsDigit(editor.secondKey)) {
-      OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(editor.secondKey)));
-    }
+  SetColor(kYellow);
+  const uint8_t first = ReadDigitOrEsc();
+  uint8_t second = kEsc;
+  if (IsDigit(first)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(first)));
+  if (first != kEsc) {
+    second = ReadDigitOrEsc();
+    if (IsDigit(second)) OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(second)));
   }
   DelayMs(kPromptPauseMs);
-  // After an Esc as the first key, secondKey is stale, but lastKey decides.
-  if (editor.lastKey != kEsc && editor.secondKey != kEsc) {
-    int value = (editor.lastKey - '0') * 10 + (editor.secondKey - '0');
-    if (value < 1) value = 1;
-    if (value > kMaxSide) value = kMaxSide;
-    editor.enteredSize = static_cast<int8_t>(value);
-    side = editor.enteredSize;
-  }
+  if (first == kEsc || second == kEsc) return false;
+  int value = (first - '0') * 10 + (second - '0');
+  if (value < 1) value = 1;
+  if (value > kMaxSide) value = kMaxSide;
+  editor.enteredSize = static_cast<int8_t>(value);
+  side = editor.enteredSize;
+  return true;
 }
 
-void RunSizeDialog() {
+bool RunSizeDialog() {
   const PictureCells before = ShownPictureCells();
   RisePanel();
   SetTextStyle(SmallFont, HorizDir, 4);
-  SetColor(13);
+  SetColor(kLightMagenta);
   OutTextXY(kPromptX, kWidthPromptY, "Choose the length of the horizontal side:");
-  ReadSideLength(kWidthPromptY, editor.pictureWidth);
-  if (editor.secondKey == kEsc) editor.lastKey = kEsc;
-  // Here lastKey is Esc exactly when the width prompt was left without
-  // storing a side; the height prompt is then never shown.
-  const bool sideStored = editor.lastKey != kEsc;
-  if (editor.lastKey != kEsc) {
-    SetColor(13);
+  // Leaving the width prompt without a side leaves the height prompt unshown.
+  const bool sideStored = ReadSideLength(kWidthPromptY, editor.pictureWidth);
+  if (sideStored) {
+    SetColor(kLightMagenta);
     OutTextXY(kPromptX, kHeightPromptY, "Choose the length of the vertical   side:");
     ReadSideLength(kHeightPromptY, editor.pictureHeight);
   }
@@ -140,4 +136,5 @@ void RunSizeDialog() {
   } else {
     DrawLowerBridge();
   }
+  return sideStored;
 }

@@ -12,7 +12,7 @@
 
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
-#include "graphics/device.h"
+#include "graphics/console.h"
 #include "graphics/framebuffer.h"
 #include "graphics/storage.h"
 #include "pixfile/file_io.h"
@@ -156,14 +156,13 @@ void SetKeepClock(KeepClock clock) { keepClock = clock; }
 
 void KeepUnsavedPicture() {
   if (!editor.origin || !PictureUnsaved()) return;
-  TextConsole& console = CurrentConsole();
   std::string path;
   FileFailure failure;
   try {
     const std::string bytes = PictureBytes();
     if (FilesLiveInMemory()) {
       if (WriteKeptInStorage(bytes, path, failure)) {
-        console.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
+        ErrorLine("pixed: unsaved changes kept in " + path);
         return;
       }
     } else {
@@ -174,14 +173,14 @@ void KeepUnsavedPicture() {
       } else if (WriteKeptFile(folder, bytes, path, failure)) {
         PruneKeptFiles(folder);
         WriteNotice(folder, path);
-        console.ErrorWrite("pixed: unsaved changes kept in " + path + "\n");
+        ErrorLine("pixed: unsaved changes kept in " + path);
         return;
       }
     }
   } catch (const std::bad_alloc&) {
     failure = OutOfMemoryFailure();
   }
-  console.ErrorWrite("pixed: unsaved changes could not be kept in " + path + ": " + FileErrorText(failure) + "\n");
+  ErrorLine("pixed: unsaved changes could not be kept in " + path + ": " + FileErrorText(failure));
 }
 
 void TellOfKeptPicture() {
@@ -195,6 +194,6 @@ void TellOfKeptPicture() {
   unlink(noticePath.c_str());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.empty()) return;
-  CurrentConsole().ErrorWrite("pixed: the unsaved changes of an earlier run were kept in " + text +
-                             "; to open them: pixed " + ModeWord() + " " + text + "\n");
+  ErrorLine("pixed: the unsaved changes of an earlier run were kept in " + text + "; to open them: pixed " +
+            ModeWord() + " " + text);
 }

@@ -189,6 +189,8 @@ std::string FirstArgument() { return firstArgument; }
 std::string FirstArgumentAsGiven() { return firstArgumentAsGiven; }
 std::string PictureArgument() { return pictureArgument; }
 
+void ErrorLine(const std::string& text) { CurrentConsole().ErrorWrite(text + "\n"); }
+
 void Terminate(int exitCode) { throw ProgramEnd{exitCode}; }
 
 void RuntimeError(int code, const std::string& location) {

@@ -10,6 +10,9 @@ void ClearTextScreen();
 void SetTextCursor(int column, int row);
 void SetTextColour(int colour);
 void WriteTextLine(const std::string& text);
+// One line on standard error (the device's error stream): text and a
+// newline.
+void ErrorLine(const std::string& text);
 // The title of the screen's window (the page's document title).
 void SetScreenTitle(const std::string& title);
 // Whether the screen shows the editor's status in words (the window's

@@ -31,8 +31,6 @@ void DrawFace(int item, int colour) {
 // the key draws it, so the highlight cannot jump.
 std::string WalkTo(int item) { return MenuWalkTo(item); }
 
-constexpr int kEditPicture = 4;
-
 // A pointer event of the menu's pass, other than the wheel. A left press
 // on an item stands for the walk there and Enter; one on a cell for Enter
 // on "Edit picture" and then the editor's press.
@@ -41,7 +39,7 @@ void HandlePointer(const PointerEvent& event) {
     if (const int item = MenuItemAt(event.x, event.y)) {
       QueueKeys(WalkTo(item) + kEnter);
     } else if (CellAt(event.x, event.y)) {
-      QueueKeys(WalkTo(kEditPicture) + kEnter);
+      QueueKeys(WalkTo(MenuItemOf(MenuCommand::Edit)) + kEnter);
       QueuePointer(event);
     }
   } else if (event.action == PointerAction::RightPress) {
@@ -54,6 +52,31 @@ void ClearPicture() {
   const PictureCells before = ShownPictureCells();
   RedrawEditorScreen();
   RecordRedraw(before, nullptr);
+}
+
+// Runs the command Enter chose; false for Exit, which ends the menu. The
+// menu goes on alike after every other command, however it ended.
+bool RunMenuCommand(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::Load:
+      LoadPicture();
+      return true;
+    case MenuCommand::Save:
+      SavePicture();
+      return true;
+    case MenuCommand::Clear:
+      ClearPicture();
+      return true;
+    case MenuCommand::Edit:
+      RunGridEditor();
+      return true;
+    case MenuCommand::ChangeSize:
+      RunSizeDialog();
+      return true;
+    case MenuCommand::Exit:
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,31 +109,21 @@ void RunMainMenu() {
       HandlePointer(*input.pointer);
       continue;
     }
-    editor.lastKey = TakeWholeRedo(static_cast<uint8_t>(*key));
-    if (IsUndoKey(editor.lastKey)) UndoStep();
-    if (IsRedoKey(editor.lastKey)) RedoStep();
-    if (editor.lastKey == kSaveAgainKey) QueueKeys(SaveAgainKeys(false));
-    if (editor.lastKey == scan::Up) {
+    const uint8_t pressed = TakeWholeRedo(static_cast<uint8_t>(*key));
+    if (IsUndoKey(pressed)) UndoStep();
+    if (IsRedoKey(pressed)) RedoStep();
+    if (pressed == kSaveAgainKey) QueueKeys(SaveAgainKeys(false));
+    if (pressed == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
       if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;
       editor.menuRedraw = true;
     }
-    if (editor.lastKey == scan::Down) {
+    if (pressed == scan::Down) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem + 1);
       if (editor.menuItem > kMenuItemCount) editor.menuItem = 1;
       editor.menuRedraw = true;
     }
-    HandleColourKey(editor.lastKey);
-    if (editor.lastKey == kEnter) {
-      // No command changes menuItem, so exactly one of these runs for
-      // items 1 to 5 and none for item 6.
-      if (editor.menuItem == 1) LoadPicture();
-      if (editor.menuItem == 2) SavePicture();
-      if (editor.menuItem == 3) ClearPicture();
-      if (editor.menuItem == 4) RunGridEditor();
-      if (editor.menuItem == 5) RunSizeDialog();
-      if (editor.lastKey == kEsc) editor.lastKey = 0;
-    }
-    if (editor.lastKey == kEnter && editor.menuItem == kMenuItemCount) return;
+    HandleColourKey(pressed);
+    if (pressed == kEnter && !RunMenuCommand(MenuEntryOf(editor.menuItem).command)) return;
   }
 }

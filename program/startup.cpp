@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/about.h"
+#include "base/colour_numbers.h"
 #include "commands/load_save.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
@@ -134,7 +135,7 @@ void SelectGraphicsMode() {
   startPicture = PictureArgument();
   if (word.empty()) {
     ClearTextScreen();
-    SetTextColour(7);
+    SetTextColour(kLightGrey);
     SetTextCursor(2, 10);
     WriteTextLine("Please choose a graphic mode:");
     SetTextCursor(5, 11);
@@ -146,22 +147,22 @@ void SelectGraphicsMode() {
     KeyWaitNote note;
     note.wait = KeyWait::StartMenu;
     NoteKeyWait(note);
-    editor.lastKey = static_cast<uint8_t>(ReadKeyChar());
-    if (editor.lastKey == 'a' || editor.lastKey == 'A') {
+    const char key = ReadKeyChar();
+    if (key == 'a' || key == 'A') {
       choose(0);
       editor.modeChosen = true;
-    } else if (editor.lastKey == 'b' || editor.lastKey == 'B') {
+    } else if (key == 'b' || key == 'B') {
       choose(1);
       editor.modeChosen = true;
-    } else if (editor.lastKey == 'c' || editor.lastKey == 'C') {
+    } else if (key == 'c' || key == 'C') {
       choose(2);
       editor.modeChosen = true;
     }
     if (!editor.modeChosen) {
-      SetTextColour(15);
+      SetTextColour(kWhite);
       WriteTextLine("");
       WriteTextLine("Error - please restart!");
-      SetTextColour(7);
+      SetTextColour(kLightGrey);
       DelayMs(500);
       Terminate(1);
     }
@@ -187,11 +188,11 @@ void SelectGraphicsMode() {
 }
 
 void CaptureCursorSprite() {
-  SetColor(15);
+  SetColor(kWhite);
   Rectangle(0, 0, 6, 6);
   editor.cursorSprite.reserve(ImageSize(0, 0, 6, 6));
   GetImage(0, 0, 6, 6, editor.cursorSprite);
-  SetColor(0);
+  SetColor(kBlack);
   Rectangle(0, 0, 6, 6);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/colour_numbers.h"
 #include "graphics/drawing.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
@@ -14,7 +15,7 @@ struct Segment {
 };
 
 // The two bridges between the grid frame and the side-panel frame, in the
-// order they are drawn: centre lines in colour 9, edge lines in colour 1.
+// order they are drawn: centre lines in light blue, edge lines in blue.
 constexpr Segment kUpperBridgeCentre[] = {{306, 36, 374, 38}, {306, 27, 306, 45}, {374, 29, 374, 54}};
 constexpr Segment kUpperBridgeEdges[] = {{307, 37, 373, 39}, {307, 35, 373, 37}, {307, 23, 307, 35},
                                          {307, 37, 307, 50}, {373, 20, 373, 36}, {373, 37, 373, 60}};
@@ -53,14 +54,14 @@ void DrawColourSwatch() {
   SetFillStyle(SolidFill, editor.activeColour);
   Bar(kSwatchLeft, kSwatchTop, kSwatchRight, kSwatchBottom);
   SetTextStyle(DefaultFont, HorizDir, 1);
-  SetColor(0);
+  SetColor(kBlack);
   editor.colourLabel = std::to_string(editor.activeColour);
   OutTextXY(kSwatchLabelX, kSwatchLabelY, editor.colourLabel);
 }
 
 void DrawLowerBridge() {
-  DrawSegments(9, kLowerBridgeCentre);
-  DrawSegments(1, kLowerBridgeEdges);
+  DrawSegments(kLightBlue, kLowerBridgeCentre);
+  DrawSegments(kBlue, kLowerBridgeEdges);
 }
 
 void RedrawEditorScreen() {
@@ -72,15 +73,16 @@ void RedrawEditorScreen() {
 
   // Background and the side panel with its three frames; the frames' top
   // edges lie just above the screen.
-  SetFillStyle(SolidFill, 0);
+  SetFillStyle(SolidFill, kBlack);
   Bar(0, 0, 640, 350);
-  SetFillStyle(SolidFill, 8);
-  Bar(380, 0, 617, 191);
-  SetColor(10);
-  Rectangle(374, -1, 623, 196);
-  SetColor(2);
-  Rectangle(373, -1, 624, 197);
-  Rectangle(375, -1, 622, 195);
+  SetFillStyle(SolidFill, kDarkGrey);
+  Bar(kPanelFace.left, kPanelFace.top, kPanelFace.right, kPanelFace.bottom);
+  // The middle frame in light green, then the outer and the inner in green.
+  for (const int frame : {1, 2, 0}) {
+    SetColor(frame == 1 ? kLightGreen : kGreen);
+    const ScreenBox box = PanelFrame(frame);
+    Rectangle(box.left, box.top, box.right, box.bottom);
+  }
 
   // The menu: shadow, then face, for every item; then the highlight.
   for (int item = 1; item <= kMenuItemCount; ++item) {
@@ -99,7 +101,7 @@ void RedrawEditorScreen() {
   }
 
   // The empty grid of the current size.
-  SetColor(15);
+  SetColor(kWhite);
   const int width = editor.pictureWidth;
   const int height = editor.pictureHeight;
   for (int i = 0; i <= width; ++i) {
@@ -112,24 +114,24 @@ void RedrawEditorScreen() {
   }
 
   // The grid frame, always at the size of the largest picture.
-  SetColor(4);
+  SetColor(kRed);
   Rectangle(-1, -1, 305, 304);
   Rectangle(-1, -1, 307, 306);
-  SetColor(12);
+  SetColor(kLightRed);
   Rectangle(-1, -1, 306, 305);
 
-  DrawSegments(9, kUpperBridgeCentre);
-  DrawSegments(1, kUpperBridgeEdges);
+  DrawSegments(kLightBlue, kUpperBridgeCentre);
+  DrawSegments(kBlue, kUpperBridgeEdges);
   DrawLowerBridge();
 
   // Legend and swatch.
-  SetColor(7);
+  SetColor(kLightGrey);
   SetTextStyle(DefaultFont, HorizDir, 1);
   DrawLegend(kLegendAbove);
   DrawColourSwatch();
-  SetColor(7);
+  SetColor(kLightGrey);
   DrawLegend(kLegendBelow);
 
   SetTextStyle(TriplexFont, HorizDir, 2);
-  SetColor(15);
+  SetColor(kWhite);
 }

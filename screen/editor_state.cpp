@@ -6,7 +6,6 @@ void InitEditorState() {
   editor = EditorState{};
   editor.menuRedraw = true;
   editor.cursorVisible = true;
-  editor.paintToggleArmed = true;
   editor.continuousPaint = false;
   editor.modeChosen = false;
   editor.pictureWidth = 30;

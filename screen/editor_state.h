@@ -23,14 +23,10 @@ struct EditorState {
   int8_t lastCol = 0;
   int8_t lastRow = 0;
   bool palette256 = false;
-  uint8_t lastKey = 0;
-  uint8_t secondKey = 0;
   int16_t activeColour = 0;
-  int16_t cellColour = 0;
   bool menuRedraw = false;
   bool cursorVisible = false;
   bool continuousPaint = false;
-  bool paintToggleArmed = false;
   bool modeChosen = false;
   // The pointer's drag in the grid editor: the left button held since a
   // press on a cell, the cell it painted last, and whether it is outside

@@ -4,7 +4,7 @@
 
 TEST(EditorState, StartValues) {
   editor.cursorCol = 5;
-  editor.lastKey = 9;
+  editor.continuousPaint = true;
   InitEditorState();
   EXPECT_EQ(editor.nameField, "        ");
   EXPECT_EQ(editor.pictureWidth, 30);
@@ -15,9 +15,7 @@ TEST(EditorState, StartValues) {
   EXPECT_FALSE(editor.palette256);
   EXPECT_TRUE(editor.menuRedraw);
   EXPECT_TRUE(editor.cursorVisible);
-  EXPECT_TRUE(editor.paintToggleArmed);
   EXPECT_FALSE(editor.continuousPaint);
   EXPECT_FALSE(editor.modeChosen);
   EXPECT_EQ(editor.cursorCol, 0);
-  EXPECT_EQ(editor.lastKey, 0);
 }

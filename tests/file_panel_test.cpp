@@ -37,9 +37,8 @@ void PatternOutsideBand(int left) {
 }
 
 PanelKind entryKind = SavePanel;
-bool entryCompleted = false;
-std::string entryFile;
-void Enter() { entryCompleted = EnterFileName(entryKind, entryFile); }
+NameEntry entry;
+void Enter() { entry = EnterFileName(entryKind); }
 
 void In() { SlidePanelIn(LoadPanel); }
 void InSave() { SlidePanelIn(SavePanel); }
@@ -140,7 +139,7 @@ struct EntryCase {
   bool completed;
   std::string field;
   std::string fileName;
-  int lastKey;
+  int endingKey;  // as the entry returns it
   int keysRead;     // key presses taken; what follows stays for the caller
   std::string same;  // keys that leave the same screen, if any
 };
@@ -155,10 +154,10 @@ std::vector<uint8_t> ScreenAfterEntry(const std::string& keys, PanelKind kind, E
   session.Run("", kind == LoadPanel ? In : InSave);
   EXPECT_TRUE(session.Run(keys, Enter)) << keys;
   if (got != nullptr) {
-    got->completed = entryCompleted;
+    got->completed = entry.completed;
     got->field = editor.nameField;
-    got->fileName = entryFile;
-    got->lastKey = editor.lastKey;
+    got->fileName = entry.fileName;
+    got->endingKey = entry.endingKey;
     got->keysRead = session.device.keysRead;
   }
   return ScreenCopy();
@@ -175,7 +174,7 @@ TEST_P(Entry, TakesTheName) {
     if (c.completed) {
       EXPECT_EQ(got.fileName, c.fileName);
     }
-    EXPECT_EQ(got.lastKey, c.lastKey);
+    EXPECT_EQ(got.endingKey, c.endingKey);
     EXPECT_EQ(got.keysRead, c.keysRead);
     if (!c.same.empty()) {
       EXPECT_TRUE(shown == ScreenAfterEntry(c.same, kind, nullptr)) << c.same;

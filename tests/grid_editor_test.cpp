@@ -50,7 +50,6 @@ Cells FramesAfter(Session& session, const std::string& key) {
   session.device.onKey = nullptr;
   EXPECT_TRUE(CheckCells(editor.pictureWidth, editor.pictureHeight).empty());
   EXPECT_TRUE(editor.cursorVisible);
-  EXPECT_EQ(editor.lastKey, '0');
   return framed;
 }
 

@@ -102,7 +102,7 @@ Session::~Session() {
   SetDevice(nullptr);
 }
 
-bool Session::Run(const std::string& keys, void (*procedure)()) {
+bool Session::Run(const std::string& keys, const std::function<void()>& procedure) {
   device.AddKeys(keys);
   try {
     procedure();

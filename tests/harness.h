@@ -90,8 +90,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // Queues keys and runs procedure; true when it returned before the keys
-  // ran out.
-  bool Run(const std::string& keys, void (*procedure)());
+  // ran out. What the procedure returns is for the caller to take, in a
+  // lambda.
+  bool Run(const std::string& keys, const std::function<void()>& procedure);
   void Keys(const std::string& keys) { device.AddKeys(keys); }
 
   HeadlessDevice device;

@@ -3,7 +3,9 @@
 // title that tells unsaved changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/history.h"
@@ -179,6 +181,54 @@ TEST(Undo, KeepsTheNewestThousandSteps) {
   EXPECT_EQ(RedoableSteps(), kHistorySteps);
   EXPECT_EQ(CellColour(0, 0), 1);
 }
+
+// With continuous painting on every key paints: an undo or a redo, in the
+// grid editor or in the main menu, turns it off, so that the keys after it
+// leave what it put back; the next F4 turns it on again.
+struct PaintingOffCase {
+  const char* name;
+  std::string keys;
+  std::vector<std::pair<int, int>> inColourOne;  // every other cell is empty
+  bool paintingAfter;
+};
+void PrintTo(const PaintingOffCase& c, std::ostream* os) { *os << c.name; }
+
+class PaintingOff : public testing::TestWithParam<PaintingOffCase> {};
+
+TEST_P(PaintingOff, AfterAnUndoOrARedoTheNextKeysPaintNothing) {
+  const PaintingOffCase& c = GetParam();
+  const Recorded run = RunRecorded(c.keys);
+  ASSERT_TRUE(run.result.exhausted);
+  for (int r = 0; r < kMaxSide; ++r)
+    for (int col = 0; col < kMaxSide; ++col) {
+      const bool one = std::find(c.inColourOne.begin(), c.inColourOne.end(), std::make_pair(col, r)) !=
+                       c.inColourOne.end();
+      EXPECT_EQ(CellColour(col, r), one ? 1 : 0) << "cell " << col << "," << r;
+    }
+  EXPECT_EQ(editor.continuousPaint, c.paintingAfter);
+}
+
+// For a redo with painting on, a Space is undone first and painting turned
+// on in colour 0, which paints the empty cell alike and so keeps the step to
+// redo.
+const std::string kSpaceUndoneThenPaintingInZero = kEdit + "+ {Ctrl+Z}-{F4}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Undo, PaintingOff,
+    testing::Values(
+        // The run of (0, 0) and (1, 0) undone; the move and the Esc after it paint nothing.
+        PaintingOffCase{"UndoInTheEditor", kEdit + "+{F4}{Right}{Ctrl+Z}{Right}{Esc}", {}, false},
+        // After the redo neither + (which would paint in 0) nor the move paints.
+        PaintingOffCase{"RedoInTheEditor", kSpaceUndoneThenPaintingInZero + "{Ctrl+Y}+{Right}{Esc}", {{0, 0}}, false},
+        // Painting stays on in the menu; the undo there turns it off.
+        PaintingOffCase{"UndoInTheMainMenu", kEdit + "+{F4}{Right}{Esc}{Ctrl+Z}\r{Right}{Esc}", {}, false},
+        PaintingOffCase{"RedoInTheMainMenu", kSpaceUndoneThenPaintingInZero + "{Esc}{Ctrl+Shift+Z}\r+{Right}{Esc}",
+                        {{0, 0}}, false},
+        // With nothing to undo, the same.
+        PaintingOffCase{"UndoOfNothing", kEdit + "{F4}+{Ctrl+Z}{Esc}", {}, false},
+        PaintingOffCase{"TheNextF4TurnsItOnAgain", kEdit + "+{F4}{Ctrl+Z}{Right}{F4}{Down}{Esc}",
+                        {{1, 0}, {1, 1}}, true}),
+    [](const testing::TestParamInfo<PaintingOffCase>& p) { return std::string(p.param.name); });
 
 TEST(Title, TellsTheFileAndWhetherThePictureDiffersFromIt) {
   const Recorded run = RunRecorded("{Ctrl+Z}" + kEdit + "+ {Ctrl+Z}{Ctrl+Y}{Esc}{Up}{Up}{Up}\rCAT\r" + kEdit +

@@ -15,6 +15,7 @@
 
 #include "commands/file_panel.h"
 #include "commands/load_save.h"
+#include "commands/picture_cells.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/framebuffer.h"
@@ -29,14 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void PaintCell(int c, int r, int colour) {
-  SetFillStyle(SolidFill, colour);
-  const ScreenBox cell = CellInterior(c, r);
-  Bar(cell.left, cell.top, cell.right, cell.bottom);
-  const ScreenPoint preview = PreviewPixel(c, r);
-  PutPixel(preview.x, preview.y, colour);
-}
 
 // Every pixel of the cell's interior, and its preview pixel, in colour.
 bool CellIs(int c, int r, int colour) {
@@ -76,11 +69,11 @@ TEST(Save, TheWorkedExample) {
   PaintCell(1, 0, 0);
   PaintCell(0, 1, 15);
   PaintCell(1, 1, 1);
-  ASSERT_TRUE(session.Run("EX{Enter}", SavePicture));
+  bool saved = false;
+  ASSERT_TRUE(session.Run("EX{Enter}", [&] { saved = SavePicture(); }));
   EXPECT_EQ(Contents(session.dir / "EX.PIX"), "2\r\n2\r\n4\r\n0\r\n15\r\n1\r\n");
   EXPECT_EQ(Files(session.dir.path()).size(), 1u);  // no temporary file left
-  EXPECT_EQ(editor.lastKey, 13);
-  EXPECT_EQ(editor.cellColour, 1);
+  EXPECT_TRUE(saved);
   EXPECT_FALSE(editor.pixFile);
 }
 
@@ -177,15 +170,13 @@ TEST_P(Load, PaintsEachValueWhereTheCountersPutIt) {
   Session session("v2");
   ClearDevice();
   Write(session.dir / "IN.PIX", lc.bytes);
-  ASSERT_TRUE(session.Run("IN{Enter}", LoadPicture));
+  bool loaded = false;
+  ASSERT_TRUE(session.Run("IN{Enter}", [&] { loaded = LoadPicture(); }));
   EXPECT_EQ(editor.pictureWidth, lc.width);
   EXPECT_EQ(editor.pictureHeight, lc.height);
   for (const Painted& p : lc.cells) EXPECT_TRUE(CellIs(p.c, p.r, p.colour)) << p.c << "," << p.r;
   for (const Painted& p : lc.black) EXPECT_TRUE(CellIs(p.c, p.r, 0)) << p.c << "," << p.r;
-  if (!lc.cells.empty()) {
-    EXPECT_EQ(editor.cellColour, lc.cells.back().colour);
-  }
-  EXPECT_EQ(editor.lastKey, 13);
+  EXPECT_TRUE(loaded);
   EXPECT_FALSE(editor.pixFile);
 }
 
@@ -452,9 +443,10 @@ TEST(Commands, EscTouchesNoFileAndNothingElse) {
     PrepareEditor();
     Write(session.dir / "AB.PIX", "1\r\n1\r\n1\r\n");
     const Before before(LayoutOf(save ? SavePanel : LoadPanel));
-    ASSERT_TRUE(session.Run("AB{Esc}", save ? SavePicture : LoadPicture));
+    bool done = true;
+    ASSERT_TRUE(session.Run("AB{Esc}", [&] { done = save ? SavePicture() : LoadPicture(); }));
     before.Check();
-    EXPECT_EQ(editor.lastKey, 27);
+    EXPECT_FALSE(done);
     EXPECT_EQ(editor.nameField, "AB      ");
     EXPECT_EQ(Files(session.dir.path()), (std::map<std::string, std::string>{{"AB.PIX", "1\r\n1\r\n1\r\n"}}));
   }
@@ -494,10 +486,11 @@ TEST_P(Fault, ShowsTheMessageAndLosesNothing) {
     if (session.device.keysRead == nameKeys) atEnter = ScreenCopy();
     if (session.device.keysRead == nameKeys + 1) atDismiss = ScreenCopy();
   };
-  ASSERT_TRUE(session.Run(fc.keys + "{Up}Q", fc.save ? SavePicture : LoadPicture));
+  bool done = true;
+  ASSERT_TRUE(session.Run(fc.keys + "{Up}Q", [&] { done = fc.save ? SavePicture() : LoadPicture(); }));
   session.device.onKey = nullptr;
   EXPECT_EQ(ReadKeyChar(), 'Q');  // the whole dismissing key press went
-  EXPECT_EQ(editor.lastKey, 27);
+  EXPECT_FALSE(done);
   EXPECT_FALSE(editor.pixFile);
   EXPECT_EQ(session.device.delays.size(), 602u);
   before.Check();
@@ -604,9 +597,10 @@ TEST(Load, ReadsALargeFileAPartAtATime) {
     if (editor.pixFile) largest = std::max(largest, editor.pixFile->bytes.capacity());
     return read(fd, buffer, count);
   };
-  ASSERT_TRUE(session.Run("BIG{Enter}", LoadPicture));
+  bool loaded = false;
+  ASSERT_TRUE(session.Run("BIG{Enter}", [&] { loaded = LoadPicture(); }));
   EXPECT_EQ(editor.pictureWidth, 2);
-  EXPECT_EQ(editor.cellColour, 4);  // the last value of the file
+  EXPECT_TRUE(loaded);
   EXPECT_GT(largest, 0u);
   EXPECT_LE(largest, 2u * 65536);
   EXPECT_GE(reads, 2 * static_cast<int>(text.size() / 65536));
@@ -719,12 +713,13 @@ TEST(Commands, MessageAfterAnExtendedEighthKeyWaitsForAFreshKey) {
         pausesBeforeFreshKey = session.device.delays.size();
       }
     };
+    bool done = true;
     ASSERT_TRUE(session.Run(std::string("ABCDEFG") + row.eighth + "Q",
-                            row.save ? SavePicture : LoadPicture));
+                            [&] { done = row.save ? SavePicture() : LoadPicture(); }));
     session.device.onKey = nullptr;
     EXPECT_EQ(session.device.keysRead, 9);  // the Q dismissed the message
     EXPECT_EQ(editor.nameField, std::string("ABCDEFG") + '\0');
-    EXPECT_EQ(editor.lastKey, 27);
+    EXPECT_FALSE(done);
     EXPECT_TRUE(Files(session.dir.path()).empty());
     // Up to the fresh key the panel only rose; then it sank, wiping its band.
     ASSERT_FALSE(atFreshKey.empty()) << "the message went before a fresh key was pressed";
@@ -773,7 +768,6 @@ TEST(WholeProgram, EnterAfterEightCharactersRunsTheCommandAgain) {
   TempDir dir;
   auto run = RunPixed({"ega"}, "{Down}{Enter}PICTURE1{Enter}AB{Esc}{Up}{Up}{Enter}", dir.path());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(editor.lastKey, 13);
   EXPECT_EQ(editor.nameField, "AB      ");  // the second Save's entry
   EXPECT_EQ(Files(dir.path()).size(), 1u);
   EXPECT_EQ(Contents(dir / "PICTURE1.PIX").size(), 2708u);

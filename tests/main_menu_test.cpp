@@ -4,6 +4,7 @@
 
 #include "graphics/drawing.h"
 #include "graphics/framebuffer.h"
+#include "graphics/key_wait.h"
 #include "program/main_menu.h"
 #include "screen/editor_screen.h"
 #include "screen/editor_state.h"
@@ -103,32 +104,40 @@ TEST(MainMenu, EnterRunsTheSelectedCommandOnly) {
 struct AfterCommandCase {
   int item;
   const char* keys;  // Enter, the command's keys, then one more key
-  uint8_t lastKey;   // lastKey as the menu reads that last key
 };
 void PrintTo(const AfterCommandCase& c, std::ostream* os) {
   *os << "item " << c.item << ", keys " << testing::PrintToString(std::string(c.keys));
 }
 
+KeyWait lastWait = KeyWait::StartMenu;
+void NoteWait(const KeyWaitNote& note) { lastWait = note.wait; }
+
 class AfterCommand : public testing::TestWithParam<AfterCommandCase> {};
 
-TEST_P(AfterCommand, EscEndingACommandBecomesZero) {
+// However a command ends (Esc in a prompt, a side entered, Esc from the
+// grid editor, no key at all), the menu takes the next key in its own wait
+// and goes on.
+TEST_P(AfterCommand, TheMenuTakesTheNextKey) {
   const AfterCommandCase& c = GetParam();
   Session session;
   editor.menuItem = static_cast<int8_t>(c.item);
-  std::vector<uint8_t> seen;
-  session.device.onKey = [&] { seen.push_back(editor.lastKey); };
+  std::vector<KeyWait> seen;
+  SetKeyWaitListener(NoteWait);
+  session.device.onKey = [&] { seen.push_back(lastWait); };
   EXPECT_FALSE(session.Run(c.keys, &RunMainMenu));
+  SetKeyWaitListener(nullptr);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.back(), c.lastKey);
+  EXPECT_EQ(seen.back(), KeyWait::MainMenu);
+  EXPECT_EQ(session.device.keysRead, static_cast<int>(ParseKeyScript(c.keys).size()));
   EXPECT_EQ(editor.menuItem, c.item);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AfterCommand,
-                         testing::Values(AfterCommandCase{5, "{Enter}{Esc}z", 0},
-                                         AfterCommandCase{5, "{Enter}1{Esc}z", 0},
-                                         AfterCommandCase{5, "{Enter}1234z", '3'},
-                                         AfterCommandCase{4, "{Enter}{Esc}z", '0'},
-                                         AfterCommandCase{3, "{Enter}z", 13}));
+                         testing::Values(AfterCommandCase{5, "{Enter}{Esc}z"},
+                                         AfterCommandCase{5, "{Enter}1{Esc}z"},
+                                         AfterCommandCase{5, "{Enter}1234z"},
+                                         AfterCommandCase{4, "{Enter}{Esc}z"},
+                                         AfterCommandCase{3, "{Enter}z"}));
 
 TEST(MainMenu, EnterOnExitEndsTheProgramWithCodeZero) {
   for (const char* keys : {"{Up}{Enter}", "{Down}{Down}{Down}{Down}{Down}{Enter}", "{Esc}PPPPP{Enter}"}) {

@@ -181,6 +181,21 @@ const OracleCase kOracleCases[] = {
       {"{release 15,15}", ""},
       {"{Esc}", "{Esc}"}},
      0},
+    {"ClicksAfterAnUndoOrARedoWithContinuousPainting",
+     {"ega"},
+     {{"+" + kEnterEditor + "{F4}{Right}", "+" + kEnterEditor + "{F4}{Right}"},
+      // The undo turns painting off: a click is then the way there and a
+      // Space, as with painting off.
+      {"{Ctrl+Z}", "{Ctrl+Z}"},
+      {At("press", 10, 5), "QQQQQMMMM "},
+      {At("release", 10, 5), ""},
+      {"{F4}{Esc}", "{F4}{Esc}"},
+      // A redo in the main menu, with nothing to redo, turns it off too.
+      {"{Ctrl+Y}", "{Ctrl+Y}"},
+      {At("press", 3, 3), "\rGGKKKKK "},
+      {At("release", 3, 3), ""},
+      {"{Esc}", "{Esc}"}},
+     0},
     {"FastDragAcrossTheWholeGrid",
      {"ega"},
      {{"++++" + kEnterEditor, "++++" + kEnterEditor},

@@ -45,8 +45,7 @@ struct SideCase {
   std::string keys;
   int width, height;
   bool secondPrompt;
-  bool redrawn;     // a side was stored
-  uint8_t lastKey;  // as the dialog returns
+  bool redrawn;  // a side was stored, as the dialog returns
 };
 void PrintTo(const SideCase& c, std::ostream* os) { *os << "keys " << testing::PrintToString(c.keys); }
 
@@ -57,10 +56,11 @@ TEST_P(SideEntry, StoresClampedSidesAndRedrawsOnlyAfterOne) {
   Session session;
   PaintedPicture();
   const std::vector<uint8_t> before = ScreenCopy();
-  EXPECT_TRUE(session.Run(c.keys, &RunSizeDialog));
+  bool stored = !c.redrawn;
+  EXPECT_TRUE(session.Run(c.keys, [&] { stored = RunSizeDialog(); }));
   EXPECT_EQ(editor.pictureWidth, c.width);
   EXPECT_EQ(editor.pictureHeight, c.height);
-  EXPECT_EQ(editor.lastKey, c.lastKey);
+  EXPECT_EQ(stored, c.redrawn);
   EXPECT_EQ(session.device.delays, Pauses(c.secondPrompt));
   if (c.redrawn) {
     EXPECT_EQ(editor.cursorCol, 0);
@@ -80,17 +80,17 @@ TEST_P(SideEntry, StoresClampedSidesAndRedrawsOnlyAfterOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SideEntry,
-    testing::Values(SideCase{"0012", 1, 12, true, true, '1'}, SideCase{"0530", 5, 30, true, true, '3'},
-                    SideCase{"3199", 30, 30, true, true, '9'}, SideCase{"9931", 30, 30, true, true, '3'},
+    testing::Values(SideCase{"0012", 1, 12, true, true}, SideCase{"0530", 5, 30, true, true},
+                    SideCase{"3199", 30, 30, true, true}, SideCase{"9931", 30, 30, true, true},
                     // The same size again still redraws, and so empties the picture.
-                    SideCase{"2009", 20, 9, true, true, '0'},
+                    SideCase{"2009", 20, 9, true, true},
                     // Everything but digits and Esc is ignored.
-                    SideCase{"a0{Enter}x 5{Up}0{BS}7", 5, 7, true, true, '0'},
+                    SideCase{"a0{Enter}x 5{Up}0{BS}7", 5, 7, true, true},
                     // Alt+B gives 0 and then "0", which counts as a digit.
-                    SideCase{"{Alt+B}7{Alt+B}{Alt+B}", 7, 1, true, true, '0'},
-                    SideCase{"{Esc}", 20, 9, false, false, 27}, SideCase{"5{Esc}", 20, 9, false, false, 27},
-                    SideCase{"0{Esc}", 20, 9, false, false, 27},
-                    SideCase{"12{Esc}", 12, 9, true, true, 27}, SideCase{"123{Esc}", 12, 9, true, true, '3'}));
+                    SideCase{"{Alt+B}7{Alt+B}{Alt+B}", 7, 1, true, true},
+                    SideCase{"{Esc}", 20, 9, false, false}, SideCase{"5{Esc}", 20, 9, false, false},
+                    SideCase{"0{Esc}", 20, 9, false, false},
+                    SideCase{"12{Esc}", 12, 9, true, true}, SideCase{"123{Esc}", 12, 9, true, true}));
 
 // The panel at rest under the side panel, with its texts inside.
 void ExpectPanelAtRest(const std::vector<uint8_t>& before, const std::vector<Points>& inks,

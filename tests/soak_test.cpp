@@ -168,10 +168,13 @@ struct Model {
   }
 
   // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, where they act: true when ch was one.
+  // Each turns continuous painting off.
   bool UndoOrRedo(unsigned char ch) {
     if (ch == kUndoKey) Undo();
     if (ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ)) Redo();
-    return ch == kUndoKey || ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ);
+    const bool either = ch == kUndoKey || ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ);
+    if (either) continuousPaint = false;
+    return either;
   }
 
   void Clear() {
