@@ -32,11 +32,14 @@ if(PIXED_FUZZ)
 
   pixed_executable(page_png_fuzz SOURCES tests/fuzz/page_png_fuzz.cpp LINKS pixconv_lib_fuzz)
   target_link_options(page_png_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+
+  pixed_executable(put_back_fuzz SOURCES tests/fuzz/put_back_fuzz.cpp LINKS pixconv_lib_fuzz)
+  target_link_options(put_back_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 else()
   # One build of the targets, then the runs (they may run side by side).
   add_test(NAME fuzz.build COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --build-only)
   set_tests_properties(fuzz.build PROPERTIES TIMEOUT 900 LABELS "fuzz;long" FIXTURES_SETUP fuzz_build)
-  foreach(run pix_load png_import page_png)
+  foreach(run pix_load png_import page_png put_back)
     add_test(NAME fuzz.${run}
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --no-build
                      --target ${run} --seconds ${PIXED_FUZZ_SECONDS})
