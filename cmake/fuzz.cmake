@@ -1,10 +1,14 @@
-# Fuzzing of the PIX load path and of pixconv's import with libFuzzer.
+# Fuzzing with libFuzzer of the PIX load path, of pixconv's import, of the
+# page's PNG conversions against pixconv's, and of the put-back of an
+# interrupted save's backup.
 #
 # In the ordinary build this only adds the ctest tests: "fuzz.build"
 # configures a build of its own with clang in build*/fuzz (PIXED_FUZZ=ON) and
-# builds the fuzz targets there, "fuzz.pix_load" and "fuzz.png_import" run
-# them for a short while (scripts/fuzz).
-# In that build the targets pixed_fuzz_load and pixconv_fuzz_import are made:
+# builds the fuzz targets there, "fuzz.pix_load", "fuzz.png_import",
+# "fuzz.page_png" and "fuzz.put_back" run them for a short while
+# (scripts/fuzz).
+# In that build the targets pixed_fuzz_load, pixconv_fuzz_import,
+# page_png_fuzz and put_back_fuzz are made:
 # the layers compiled once more (suffix _fuzz) with coverage instrumentation,
 # ASan and UBSan, linked with libFuzzer.
 option(PIXED_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
@@ -25,11 +29,17 @@ if(PIXED_FUZZ)
 
   pixed_executable(pixconv_fuzz_import SOURCES tests/fuzz/png_import_fuzz.cpp LINKS pixconv_lib_fuzz)
   target_link_options(pixconv_fuzz_import PRIVATE -fsanitize=fuzzer,address,undefined)
+
+  pixed_executable(page_png_fuzz SOURCES tests/fuzz/page_png_fuzz.cpp LINKS pixconv_lib_fuzz)
+  target_link_options(page_png_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+
+  pixed_executable(put_back_fuzz SOURCES tests/fuzz/put_back_fuzz.cpp LINKS pixconv_lib_fuzz)
+  target_link_options(put_back_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 else()
-  # One build of both targets, then both runs (they may run side by side).
+  # One build of the targets, then the runs (they may run side by side).
   add_test(NAME fuzz.build COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --build-only)
   set_tests_properties(fuzz.build PROPERTIES TIMEOUT 900 LABELS "fuzz;long" FIXTURES_SETUP fuzz_build)
-  foreach(run pix_load png_import)
+  foreach(run pix_load png_import page_png put_back)
     add_test(NAME fuzz.${run}
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz --build ${CMAKE_BINARY_DIR}/fuzz --no-build
                      --target ${run} --seconds ${PIXED_FUZZ_SECONDS})

@@ -1,11 +1,14 @@
 #include "commands/unsaved_keep.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "pixfile/file_io.h"
 #include "pixfile/pix_file.h"
 #include "pixfile/pix_format.h"
+#include "pixfile/shown_name.h"
 #include "pixfile/state_folder.h"
 #include "screen/editor_state.h"
 
@@ -34,20 +38,16 @@ std::string PictureBytes() {
   return file.bytes;
 }
 
-// A kept file's name: "unsaved-", 8 digits, "-", 6 digits, then "-N" with
-// N from 2 up, or nothing, and ".PIX". Its order among the others: the time,
-// then N.
-struct KeptName {
-  std::string stamp;
-  unsigned long number = 1;
-  std::string name;
-};
-
+// A kept file's name: "unsaved-", the time in UTC as YYYYMMDD-HHMMSS, "-N"
+// with N from 2 up when that name is taken, "-", the NAME the picture
+// belonged to (KeptNamePart) and ".PIX". Files of the folder named
+// "unsaved-", the time and ".PIX" or "-" ... ".PIX" count among the kept
+// files; so do those of earlier versions, without the NAME.
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool ParseKeptName(const std::string& name, KeptName& kept) {
+bool IsKeptName(const std::string& name) {
   const std::string prefix = "unsaved-";
   const std::string suffix = ".PIX";
   if (name.size() < prefix.size() + 15 + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -55,38 +55,73 @@ bool ParseKeptName(const std::string& name, KeptName& kept) {
     return false;
   const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   if (!AllDigits(middle.substr(0, 8)) || middle[8] != '-' || !AllDigits(middle.substr(9, 6))) return false;
-  kept.stamp = middle.substr(0, 15);
-  kept.name = name;
-  if (middle.size() == 15) return true;
-  const std::string number = middle.substr(16);
-  if (middle[15] != '-' || !AllDigits(number) || number.size() > 9 || number[0] == '0') return false;
-  kept.number = std::stoul(number);
-  return kept.number >= 2;
+  return middle.size() == 15 || (middle.size() > 16 && middle[15] == '-');
 }
 
-// Removes the oldest kept files beyond the newest kKeptUnsavedFiles.
-void PruneKeptFiles(const std::string& folder) {
+// The picture's NAME as a part of a file name: printable ASCII as it is
+// but for '%' and '/', every other byte (control characters, UTF-8) as %XX,
+// so that the kept file's name is one safe path part, whatever the name
+// held. A long one is cut and ends in a checksum of the whole.
+std::string KeptNamePart(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string part;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F && c != '%' && c != '/') {
+      part += c;
+    } else {
+      part += '%';
+      part += kHex[byte >> 4];
+      part += kHex[byte & 15];
+    }
+  }
+  // Room in a 255-byte name for "unsaved-", the time, "-N" and ".PIX".
+  constexpr size_t kLongest = 200;
+  if (part.size() <= kLongest) return part;
+  uint64_t sum = 14695981039346656037ULL;  // 64-bit FNV-1a
+  for (const char c : name) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(sum));
+  size_t cut = kLongest - 17;
+  // Not inside an escape.
+  while (cut > 0 && (part[cut - 1] == '%' || (cut > 1 && part[cut - 2] == '%'))) --cut;
+  return part.substr(0, cut) + hex;
+}
+
+// Removes the oldest kept files, by when they were written, beyond the
+// newest kKeptUnsavedFiles; never the one just written (path), whatever the
+// others' times say (a clock set back).
+void PruneKeptFiles(const std::string& folder, const std::string& path) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
-  std::vector<KeptName> kept;
+  struct Kept {
+    std::string path;
+    struct timespec written;
+  };
+  std::vector<Kept> kept;
   while (const dirent* entry = readdir(dir)) {
-    KeptName name;
-    if (ParseKeptName(entry->d_name, name)) kept.push_back(name);
+    if (!IsKeptName(entry->d_name)) continue;
+    const std::string file = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (file != path && lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) kept.push_back({file, st.st_mtim});
   }
   closedir(dir);
-  if (kept.size() <= static_cast<size_t>(kKeptUnsavedFiles)) return;
-  std::sort(kept.begin(), kept.end(), [](const KeptName& a, const KeptName& b) {
-    return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
+  if (kept.size() < static_cast<size_t>(kKeptUnsavedFiles)) return;
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.written.tv_sec != b.written.tv_sec) return a.written.tv_sec < b.written.tv_sec;
+    if (a.written.tv_nsec != b.written.tv_nsec) return a.written.tv_nsec < b.written.tv_nsec;
+    return a.path < b.path;
   });
-  for (size_t i = 0; i + kKeptUnsavedFiles < kept.size(); ++i) unlink((folder + "/" + kept[i].name).c_str());
+  // The file just written is one of the kKeptUnsavedFiles.
+  for (size_t i = 0; i + kKeptUnsavedFiles - 1 < kept.size(); ++i) unlink(kept[i].path.c_str());
 }
 
 std::string TimeStamp() {
   const std::time_t now = keepClock != nullptr ? keepClock() : std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
   char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
   return text;
 }
 
@@ -94,6 +129,7 @@ std::string TimeStamp() {
 bool WriteKeptFile(const std::string& folder, const std::string& bytes, std::string& path,
                    FileFailure& failure) {
   const std::string stem = folder + "/unsaved-" + TimeStamp();
+  const std::string ending = "-" + KeptNamePart(PictureName()) + ".PIX";
   for (unsigned long n = 1;; ++n) {
     // Appended piece by piece: GCC 12's Release build takes "-" +
     // std::string&& for an overlapping copy (-Wrestrict).
@@ -102,7 +138,7 @@ bool WriteKeptFile(const std::string& folder, const std::string& bytes, std::str
       path += '-';
       path += std::to_string(n);
     }
-    path += ".PIX";
+    path += ending;
     SafeWrite save;
     if (!save.Begin(path, SaveMode::NoReplace, failure) || !save.Commit(bytes, failure)) {
       if (failure.code == EEXIST) continue;
@@ -138,10 +174,35 @@ bool WriteKeptInStorage(const std::string& bytes, std::string& path, FileFailure
   return save.Commit(bytes, failure);
 }
 
+// Written without following a link: whatever stands at the notice's name
+// that is not a plain file is left alone, and nothing is written.
 void WriteNotice(const std::string& folder, const std::string& path) {
-  SafeWrite notice;
-  FileFailure ignored;
-  if (notice.Begin(folder + "/" + kNoticeName, SaveMode::Replace, ignored)) notice.Commit(path + "\n", ignored);
+  const std::string notice = folder + "/" + kNoticeName;
+  const int fd = open(notice.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  const std::string text = path + "\n";
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+    fsync(fd);
+  close(fd);
+}
+
+// The notice's text, read without following a link; empty when there is
+// none, or it is not a plain file, or longer than a path.
+std::string ReadNotice(const std::string& notice) {
+  const int fd = open(notice.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PATH_MAX) {
+    text.resize(PATH_MAX + 1);
+    ssize_t n;
+    do n = read(fd, text.data(), text.size());
+    while (n < 0 && errno == EINTR);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  close(fd);
+  return text;
 }
 
 // The mode word of the screen that is open, for the notice's command.
@@ -162,38 +223,45 @@ void KeepUnsavedPicture() {
     const std::string bytes = PictureBytes();
     if (FilesLiveInMemory()) {
       if (WriteKeptInStorage(bytes, path, failure)) {
-        ErrorLine("pixed: unsaved changes kept in " + path);
+        ErrorLine("pixed: unsaved changes kept in " + ShownName(path));
         return;
       }
     } else {
-      const std::string folder = StateFolder();
+      std::string refusal;
+      const std::string folder = StateFolder(&refusal);
+      if (!refusal.empty()) {
+        ErrorLine("pixed: unsaved changes could not be kept: the state folder " + ShownName(StateFolderPath()) + " " +
+                  refusal);
+        return;
+      }
       if (folder.empty()) {
         failure = FailureFromErrno(errno);
         path = "the state folder";
       } else if (WriteKeptFile(folder, bytes, path, failure)) {
-        PruneKeptFiles(folder);
+        PruneKeptFiles(folder, path);
         WriteNotice(folder, path);
-        ErrorLine("pixed: unsaved changes kept in " + path);
+        ErrorLine("pixed: unsaved changes kept in " + ShownName(path));
         return;
       }
     }
   } catch (const std::bad_alloc&) {
     failure = OutOfMemoryFailure();
   }
-  ErrorLine("pixed: unsaved changes could not be kept in " + path + ": " + FileErrorText(failure));
+  ErrorLine("pixed: unsaved changes could not be kept in " + ShownName(path) + ": " + FileErrorText(failure));
 }
 
 void TellOfKeptPicture() {
   if (FilesLiveInMemory()) return;
+  // Only a state folder of the user's own: another's could name anything.
   const std::string folder = StateFolder();
   if (folder.empty()) return;
   const std::string noticePath = folder + "/" + kNoticeName;
-  std::string text;
-  FileFailure failure;
-  if (!ReadWholeFile(noticePath, text, failure)) return;
-  unlink(noticePath.c_str());
+  std::string text = ReadNotice(noticePath);
+  struct stat st {};
+  if (lstat(noticePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(noticePath.c_str());
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (text.empty()) return;
-  ErrorLine("pixed: the unsaved changes of an earlier run were kept in " + text + "; to open them: pixed " +
-            ModeWord() + " " + text);
+  // A kept file that is still there: one pruned since is not named.
+  if (text.empty() || lstat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  ErrorLine("pixed: the unsaved changes of an earlier run were kept in " + ShownName(text) + "; to open them: pixed " +
+            ModeWord() + " " + ShellWord(text));
 }

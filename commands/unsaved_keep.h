@@ -1,9 +1,14 @@
 // Nothing lost on leaving: when pixed ends with changes that no save holds
 // (Exit, the window closed, a break, SIGTERM or SIGHUP), the picture is
 // written first, with the same safe write as a save, into the state folder
-// as unsaved-YYYYMMDD-HHMMSS.PIX (local time; "-2", "-3", ... when the name
-// is taken). The folder keeps the 20 newest of these; nothing else in it is
-// touched. The next start names the file once on standard error.
+// as unsaved-YYYYMMDD-HHMMSS-NAME.PIX: the time in UTC ("-2", "-3", ...
+// after it when the name is taken), then the NAME of the file the picture
+// belonged to, or "untitled", with every byte but printable ASCII, and '%'
+// and '/', written %XX. The folder keeps the 20 newest of these by the time
+// they were written, the one just written always among them; nothing else
+// in it is touched. The next start names the file once on standard error.
+// Nothing is kept in a state folder that is not the user's own or that
+// others may write (pixfile/state_folder.h): pixed says why instead.
 //
 // Where files live in memory (the browser page), the picture goes to the
 // lasting storage instead, as UNSAVED1.PIX to UNSAVED9.PIX (the oldest

@@ -31,6 +31,14 @@ PageConversion Convert(const PngImage& image) {
   return out;
 }
 
+// Why a picture of this size is not imported, in pixconv's words; empty
+// when it is.
+std::string SizeRefusal(int width, int height) {
+  // A PNG's header holds no side of 0; pixconv refuses the header.
+  if (width < 1 || height < 1) return "damaged PNG file: the header (IHDR) holds invalid values";
+  return ImportSizeRefusal(width, height, false);
+}
+
 }  // namespace
 
 PageConversion PagePngExport(const char* bytes, size_t length) {
@@ -65,8 +73,8 @@ PageConversion PagePngExport(const char* bytes, size_t length) {
 
 PageConversion PagePngImport(const uint8_t* rgba, int width, int height) {
   PageConversion out;
-  out.message = ImportSizeRefusal(width, height, false);
-  if (!out.message.empty() || width < 1 || height < 1) return out;
+  out.message = SizeRefusal(width, height);
+  if (!out.message.empty()) return out;
   PngImage image;
   image.width = width;
   image.height = height;
@@ -84,8 +92,10 @@ PageConversion PagePngImport(const uint8_t* rgba, int width, int height) {
 PageConversion PagePngImportIndexed(const uint8_t* indices, int width, int height, const uint8_t* colours,
                                     int count, const uint8_t* alpha, int alphaCount) {
   PageConversion out;
-  out.message = ImportSizeRefusal(width, height, false);
-  if (!out.message.empty() || width < 1 || height < 1 || count < 1 || count > 256) return out;
+  out.message = SizeRefusal(width, height);
+  if (out.message.empty() && count < 1) out.message = "damaged PNG file: the palette is missing";
+  if (out.message.empty() && count > 256) out.message = "damaged PNG file: the palette holds more than 256 colours";
+  if (!out.message.empty()) return out;
   PngImage image;
   image.width = width;
   image.height = height;
@@ -98,7 +108,7 @@ PageConversion PagePngImportIndexed(const uint8_t* indices, int width, int heigh
   image.indices.assign(indices, indices + pixels);
   for (const uint8_t index : image.indices) {
     if (index >= count) {
-      out.message = "damaged PNG file: a pixel's index is not in its palette";
+      out.message = "damaged PNG file: a pixel's colour is not in the palette";
       return out;
     }
     image.pixels.push_back(image.palette[index]);

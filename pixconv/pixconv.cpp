@@ -9,6 +9,7 @@
 #include "pixconv/png_codec.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_io.h"
+#include "pixfile/file_notes.h"
 #include "pixfile/pix_file.h"
 #include "pixfile/pix_format.h"
 #include "pixfile/shown_name.h"
@@ -386,6 +387,13 @@ int Show(const Options& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int RunPixconv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal) {
+  // The file layer's notes (a backup left alone) go to err while this runs.
+  struct NotesToErr {
+    explicit NotesToErr(std::ostream& err) {
+      SetFileNoteSink([&err](const std::string& note) { err << "pixconv: " << note << "\n"; });
+    }
+    ~NotesToErr() { SetFileNoteSink({}); }
+  } notes(err);
   try {
     if (args.empty()) {
       err << kGeneralHelp;

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pixfile/file_notes.h"
+#include "pixfile/shown_name.h"
 #include "pixfile/state_folder.h"
 #include "pixfile/system_calls.h"
 
@@ -97,8 +99,8 @@ int WriteAll(int fd, const char* bytes, size_t size) {
 }
 
 // Everything from the descriptor from to the descriptor to, counted in
-// copied; 0 or the errno.
-int CopyContent(int from, int to, off_t& copied) {
+// copied; 0 or the errno (EFBIG past most bytes, when given).
+int CopyContent(int from, int to, off_t& copied, long long most = -1) {
   char chunk[65536];
   copied = 0;
   for (;;) {
@@ -106,6 +108,7 @@ int CopyContent(int from, int to, off_t& copied) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return 0;
+    if (most >= 0 && n > most - copied) return EFBIG;
     if (const int error = WriteAll(to, chunk, static_cast<size_t>(n))) return error;
     copied += n;
   }
@@ -123,12 +126,10 @@ int CopyInto(const std::string& from, int out) {
   return error;
 }
 
-// The content of the file backup written into the file target in place (so
-// that every name of it sees it), cut to its length and flushed to the
-// disk; 0 or the errno.
-int RestoreFrom(const std::string& backup, const std::string& target) {
-  const int in = Open(backup, O_RDONLY);
-  if (in < 0) return errno;
+// The content of the open backup in written into the file target in place
+// (so that every name of it sees it), cut to its length and flushed to the
+// disk; in is closed. 0 or the errno; more than a load would read is EFBIG.
+int RestoreFrom(int in, const std::string& target) {
   const int out = Open(target, O_WRONLY | O_NOFOLLOW);
   if (out < 0) {
     const int error = errno;
@@ -136,12 +137,18 @@ int RestoreFrom(const std::string& backup, const std::string& target) {
     return error;
   }
   off_t copied = 0;
-  int error = CopyContent(in, out, copied);
+  int error = CopyContent(in, out, copied, kLargestFileToRead);
   if (error == 0 && systemCalls.ftruncate(out, copied) != 0) error = errno;
   if (error == 0) error = Sync(out);
   Close(in);
   const int closeError = Close(out);
   return error != 0 ? error : closeError;
+}
+
+// The same from the file called backup.
+int RestoreFrom(const std::string& backup, const std::string& target) {
+  const int in = Open(backup, O_RDONLY | O_NOFOLLOW);
+  return in < 0 ? errno : RestoreFrom(in, target);
 }
 
 // The name of a temporary file or a backup: the prefix (".NAME." beside the
@@ -205,8 +212,10 @@ struct DeadFile {
 };
 
 // Those files; one whose process is still there, or whose process cannot be
-// told, is not among them.
-std::vector<DeadFile> DeadFiles(const std::string& dir, const std::string& prefix, const char* ending) {
+// told, is not among them. Only plain files, unless anyKind: then whatever
+// has such a name (a backup that is not a plain file is named, not used).
+std::vector<DeadFile> DeadFiles(const std::string& dir, const std::string& prefix, const char* ending,
+                                bool anyKind = false) {
   std::vector<DeadFile> files;
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) return files;
@@ -218,7 +227,8 @@ std::vector<DeadFile> DeadFiles(const std::string& dir, const std::string& prefi
     if (systemCalls.kill(pid, 0) == 0 || errno != ESRCH) continue;
     const std::string path = Join(dir, name);
     struct stat st {};
-    if (systemCalls.lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back({path, st.st_mtim});
+    if (systemCalls.lstat(path.c_str(), &st) == 0 && (anyKind || S_ISREG(st.st_mode)))
+      files.push_back({path, st.st_mtim});
   }
   closedir(listing);
   return files;
@@ -228,6 +238,24 @@ std::vector<DeadFile> DeadFiles(const std::string& dir, const std::string& prefi
 // longer exist left behind.
 void RemoveLeftovers(const std::string& dir, const std::string& prefix) {
   for (const DeadFile& file : DeadFiles(dir, prefix, kTempEnding)) systemCalls.unlink(file.path.c_str());
+}
+
+// 64-bit FNV-1a of text, as 16 hexadecimal digits after a '-': the end of a
+// name cut short, so that two long names that begin alike stay apart.
+std::string ChecksumEnding(const std::string& text) {
+  uint64_t sum = 14695981039346656037ULL;
+  for (const char c : text) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(sum));
+  return hex;
+}
+constexpr size_t kChecksumEnding = 17;
+
+// text, or, when it is longer than longest, its first bytes and the
+// checksum of the whole, longest bytes in all.
+std::string CutWithChecksum(const std::string& text, size_t longest) {
+  if (text.size() <= longest) return text;
+  return text.substr(0, longest - kChecksumEnding) + ChecksumEnding(text);
 }
 
 // The prefix of the backups in the state folder for the file at target:
@@ -249,15 +277,57 @@ std::string StatePrefix(const std::string& target) {
     else
       escaped += c;
   }
-  const size_t longest = NAME_MAX - kTempNameExtra - 7;
-  if (escaped.size() > longest) {
-    uint64_t sum = 14695981039346656037ULL;  // 64-bit FNV-1a
-    for (const char c : escaped) sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    char hex[20];
-    std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(sum));
-    escaped = escaped.substr(0, longest - 17) + hex;
+  return "backup-" + CutWithChecksum(escaped, NAME_MAX - kTempNameExtra - 7) + ".";
+}
+
+void TellStateFolderRefused(const std::string& folder, const std::string& why) {
+  TellFileNote("the state folder " + ShownName(folder) + " " + why +
+               "; nothing is kept there and no backup there is put back");
+}
+
+// The state folder for a look at the backups there: empty when it is not
+// there, or when it may not be used (said once).
+std::string StateFolderToLookIn() {
+  const std::string folder = StateFolderPath();
+  struct stat st {};
+  if (folder.empty() || lstat(folder.c_str(), &st) != 0) return {};
+  const std::string why = StateFolderRefusal(folder);
+  if (why.empty()) return folder;
+  TellStateFolderRefused(folder, why);
+  return {};
+}
+
+// Opens the backup at path to put it back: without following a link and
+// without blocking (a pipe put in its place), then checks what was opened.
+// Its descriptor, or -1 and why it is left alone (nothing when it went
+// meanwhile). A backup is the user's own plain file of one name, no larger
+// than a load reads: in a folder that others may write (/tmp), anyone could
+// have planted one there to be copied over the user's picture.
+int OpenOwnBackup(const std::string& path, struct timespec& written, std::string& why) {
+  why.clear();
+  const int fd = Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ELOOP) why = "it is a symbolic link";
+    else if (errno != ENOENT) why = "it cannot be opened (" + FileErrorText(FailureFromErrno(errno)) + ")";
+    return -1;
   }
-  return "backup-" + escaped + ".";
+  struct stat st {};
+  if (systemCalls.fstat(fd, &st) != 0)
+    why = "it cannot be looked at (" + FileErrorText(FailureFromErrno(errno)) + ")";
+  else if (!S_ISREG(st.st_mode))
+    why = "it is not a plain file";
+  else if (st.st_uid != geteuid())
+    why = "it belongs to another user";
+  else if (st.st_nlink != 1)
+    why = "it has more than one name";
+  else if (st.st_size > kLargestFileToRead)
+    why = "it is larger than a picture file can be (64 MiB)";
+  if (why.empty()) {
+    written = st.st_mtim;
+    return fd;
+  }
+  Close(fd);
+  return -1;
 }
 
 void SyncFolder(const std::string& dir) {
@@ -326,10 +396,7 @@ int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
 
 }  // namespace
 
-std::string TempStem(const std::string& base) {
-  const size_t longest = NAME_MAX - kTempNameExtra;
-  return base.size() <= longest ? base : base.substr(0, longest);
-}
+std::string TempStem(const std::string& base) { return CutWithChecksum(base, NAME_MAX - kTempNameExtra); }
 
 bool PutBackInterruptedSave(const std::string& name, bool& putBack, FileFailure& failure) {
   putBack = false;
@@ -341,22 +408,42 @@ bool PutBackInterruptedSave(const std::string& name, bool& putBack, FileFailure&
   std::free(real);
   struct stat st {};
   if (systemCalls.stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-  std::vector<DeadFile> backups = DeadFiles(DirectoryOf(target), BesidePrefix(BaseOf(target)), kBackupEnding);
-  const std::string stateFolder = StateFolderPath();
+  std::vector<DeadFile> found =
+      DeadFiles(DirectoryOf(target), BesidePrefix(BaseOf(target)), kBackupEnding, true);
+  const std::string stateFolder = StateFolderToLookIn();
   const std::string statePrefix = StatePrefix(target);
   if (!stateFolder.empty() && !statePrefix.empty()) {
-    for (DeadFile& file : DeadFiles(stateFolder, statePrefix, kBackupEnding)) backups.push_back(std::move(file));
+    for (DeadFile& file : DeadFiles(stateFolder, statePrefix, kBackupEnding, true)) found.push_back(std::move(file));
   }
-  if (backups.empty()) return true;
-  // Only one is ever left by a save; should there be more, the newest.
-  const DeadFile* newest = &backups[0];
-  for (const DeadFile& file : backups) {
-    if (file.written.tv_sec > newest->written.tv_sec ||
-        (file.written.tv_sec == newest->written.tv_sec && file.written.tv_nsec > newest->written.tv_nsec))
-      newest = &file;
+  // Only one is ever left by a save; should there be more, the newest of
+  // those that may be put back.
+  std::vector<std::string> backups;
+  int newest = -1;
+  struct timespec newestWritten {};
+  for (const DeadFile& file : found) {
+    std::string why;
+    struct timespec written {};
+    const int fd = OpenOwnBackup(file.path, written, why);
+    if (fd < 0) {
+      if (!why.empty())
+        TellFileNote("left alone " + ShownName(file.path) + ", a backup of an interrupted save of " +
+                     ShownName(name) + ": " + why);
+      continue;
+    }
+    backups.push_back(file.path);
+    if (newest < 0 || written.tv_sec > newestWritten.tv_sec ||
+        (written.tv_sec == newestWritten.tv_sec && written.tv_nsec > newestWritten.tv_nsec)) {
+      if (newest >= 0) Close(newest);
+      newest = fd;
+      newestWritten = written;
+    } else {
+      Close(fd);
+    }
   }
-  if (const int error = RestoreFrom(newest->path, target)) return Fail(failure, error);
-  for (const DeadFile& file : backups) systemCalls.unlink(file.path.c_str());
+  if (newest < 0) return true;
+  const int error = RestoreFrom(newest, target);
+  if (error != 0) return Fail(failure, error);
+  for (const std::string& path : backups) systemCalls.unlink(path.c_str());
   putBack = true;
   return true;
 }
@@ -500,7 +587,7 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
   if (replacing) {
     if (!PutBackInterruptedSave(target_, putBack_, failure)) return false;
     // The backup, not yet whole, of a save in place that was killed.
-    const std::string stateFolder = StateFolderPath();
+    const std::string stateFolder = StateFolderToLookIn();
     const std::string statePrefix = StatePrefix(target_);
     if (!stateFolder.empty() && !statePrefix.empty()) RemoveLeftovers(stateFolder, statePrefix);
   }
@@ -511,7 +598,9 @@ bool SafeWrite::Begin(const std::string& name, SaveMode mode, FileFailure& failu
     if (replacing && (error == EACCES || error == EPERM)) {
       // The folder takes no new file, but the file itself may be written:
       // in place, with the backup in the state folder.
-      const std::string stateFolder = StateFolder();
+      std::string refusal;
+      const std::string stateFolder = StateFolder(&refusal);
+      if (!refusal.empty()) TellStateFolderRefused(StateFolderPath(), refusal);
       const std::string statePrefix = StatePrefix(target_);
       if (stateFolder.empty() || statePrefix.empty()) return Fail(failure, error);
       inPlace_ = true;

@@ -62,6 +62,14 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, FileFailure& fai
 // called name (written in place, so every name of the file sees it) and
 // removes it; putBack tells whether there was one. False, with the failure,
 // only when putting it back failed (the backup stays).
+//
+// Only a backup of the user's own is put back: a plain file of one name,
+// owned by the user who runs the program, no larger than kLargestFileToRead,
+// as the descriptor opened (without following a link, without blocking)
+// shows it. Anything else of such a name, which another user may have put
+// in a folder they can write, is left alone and named in a note
+// (pixfile/file_notes.h). So are backups in a state folder that may not be
+// used (pixfile/state_folder.h).
 bool PutBackInterruptedSave(const std::string& name, bool& putBack, FileFailure& failure);
 
 // Whether a save may replace a file that is already there.
@@ -120,5 +128,7 @@ class SafeWrite {
 };
 
 // The first part of a temporary file's name for the file called base: base
-// itself, or its first bytes when the whole name would not fit.
+// itself, or, when the whole name would not fit, its first bytes and a
+// checksum of the whole name (so that two long names that begin alike do
+// not share their backups).
 std::string TempStem(const std::string& base);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <vector>
@@ -34,6 +35,9 @@ bool FindNamedFile(const std::string& folder, const std::string& name, std::stri
   while (const dirent* entry = readdir(listing)) {
     const std::string candidate = entry->d_name;
     if (!SameButForCase(candidate, name)) continue;
+    // Only the user's own: in a folder others may write (/tmp), another
+    // user's cat.pix would be opened for CAT, or would block its save.
+    if (systemCalls.lstat((folder + candidate).c_str(), &st) != 0 || st.st_uid != geteuid()) continue;
     if (systemCalls.stat((folder + candidate).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     matches.push_back(candidate);
   }

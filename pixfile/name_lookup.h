@@ -12,5 +12,6 @@
 // case of its ASCII letters (a new file is named as typed); the one that
 // does match otherwise. False, with a failure that says so, when several
 // match (cat.pix and Cat.Pix): nothing is to be read or written then.
-// Folders are not counted among the matches.
+// Folders are not counted among the matches, nor files (or links) that the
+// user who runs the program does not own.
 bool FindNamedFile(const std::string& folder, const std::string& name, std::string& path, FileFailure& failure);

@@ -1,5 +1,8 @@
 #include "pixfile/shown_name.h"
 
+#include <algorithm>
+#include <cstring>
+
 std::string ShownName(const std::string& name) {
   static const char kLetters[] = "abtnvfr";  // escapes of bytes 7 to 13
   std::string text;
@@ -53,4 +56,42 @@ std::string ShownName(const std::string& name) {
     }
   }
   return text;
+}
+
+std::string ShellWord(const std::string& text) {
+  static const char kPlain[] = "_@%+=:,./-";
+  bool plain = !text.empty();
+  bool quotable = true;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool alnum = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+    if (!alnum && (c == '\0' || std::strchr(kPlain, c) == nullptr)) plain = false;
+    if (byte < 0x20 || byte == 0x7F) quotable = false;
+  }
+  if (plain) return text;
+  // Printable UTF-8 is what ShownName leaves as it is (a backslash aside,
+  // which single quotes keep).
+  std::string noBackslash = text;
+  noBackslash.erase(std::remove(noBackslash.begin(), noBackslash.end(), '\\'), noBackslash.end());
+  if (quotable && ShownName(noBackslash) == noBackslash) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+  }
+  std::string word = "$'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '\\') {
+      word += '\\';
+      word += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      word += c;
+    } else {
+      word += '\\';
+      word += static_cast<char>('0' + (byte >> 6));
+      word += static_cast<char>('0' + ((byte >> 3) & 7));
+      word += static_cast<char>('0' + (byte & 7));
+    }
+  }
+  return word + "'";
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,22 @@ std::string StateFolderPath() {
   return (base == "/" ? "" : base) + "/pixed";
 }
 
-std::string StateFolder() {
-  const std::string folder = StateFolderPath();
-  return !folder.empty() && MakeFolders(folder, 0700) ? folder : std::string();
+std::string StateFolderRefusal(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "cannot be looked at";
+  if (!S_ISDIR(st.st_mode)) return S_ISLNK(st.st_mode) ? "is a symbolic link, not a folder" : "is not a folder";
+  if (st.st_uid != geteuid()) return "belongs to another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "may be written by other users";
+  return "";
 }
+
+std::string StateFolder(std::string* refusal) {
+  const std::string folder = StateFolderPath();
+  if (folder.empty() || !MakeFolders(folder, 0700)) return {};
+  std::string why = StateFolderRefusal(folder);
+  if (why.empty()) return folder;
+  if (refusal != nullptr) *refusal = std::move(why);
+  errno = EACCES;
+  return {};
+}
+

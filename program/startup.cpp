@@ -16,6 +16,7 @@
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "pixfile/file_errors.h"
+#include "pixfile/file_notes.h"
 #include "pixfile/shown_name.h"
 #include "program/main_menu.h"
 #include "screen/editor_screen.h"
@@ -197,6 +198,9 @@ void CaptureCursorSprite() {
 }
 
 void StartEditor(int argc, const char* const* argv) {
+  // What the file layer has to tell (a backup it left alone) goes where the
+  // program's other messages go.
+  SetFileNoteSink([](const std::string& note) { ErrorLine("pixed: " + note); });
   SetCommandLine(argc, argv);
   ResetKeyboard();
   InitEditorState();

@@ -15,14 +15,17 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "pixconv/pixconv.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_io.h"
 #include "tests/harness.h"
 #include "tests/injected_faults.h"
+#include "tests/two_users.h"
 
 namespace fs = std::filesystem;
 
@@ -730,6 +733,153 @@ TEST(InterruptedSave, OnlyAGoneProcesssBackupIsPutBack) {
   EXPECT_EQ(left, (std::vector<std::string>{".A.PIX." + live + "-1.bak", ".B.PIX." + dead + "-3.tmp"}));
 }
 
+// A pid no process has: a backup named so is always one of a gone save.
+const char kNoSuchPid[] = "2147483647";
+
+// What stands at a backup's name, made by the test: all but a plain file of
+// the user's own, of one name, no larger than a load reads, is left alone
+// and named once. Each is tried in a child process of its own that ends
+// after a minute, so that a read that blocks fails the case.
+struct UnfitBackup {
+  const char* name;
+  std::function<void(const fs::path& backup, const fs::path& dir)> make;
+  const char* why;
+};
+
+TEST(InterruptedSave, ABackupUnfitToPutBackIsLeftAloneAndNamedOnce) {
+  const UnfitBackup cases[] = {
+      {"larger than a load reads",
+       [](const fs::path& backup, const fs::path&) {
+         Write(backup, "1\r\n1\r\n");
+         fs::resize_file(backup, static_cast<uintmax_t>(kLargestFileToRead) + 1);  // sparse
+       },
+       "it is larger than a picture file can be (64 MiB)"},
+      {"two names",
+       [](const fs::path& backup, const fs::path& dir) {
+         Write(dir / "KEEP.PIX", "1\r\n1\r\n3\r\n");
+         fs::create_hard_link(dir / "KEEP.PIX", backup);
+       },
+       "it has more than one name"},
+      {"a pipe", [](const fs::path& backup, const fs::path&) { ASSERT_EQ(mkfifo(backup.c_str(), 0600), 0); },
+       "it is not a plain file"},
+      {"a folder", [](const fs::path& backup, const fs::path&) { fs::create_directory(backup); },
+       "it is not a plain file"},
+      {"a link to a private file",
+       [](const fs::path& backup, const fs::path& dir) {
+         Write(dir / "secret", "1\r\n1\r\n9\r\n");
+         ASSERT_EQ(chmod((dir / "secret").c_str(), 0600), 0);
+         fs::create_symlink(dir / "secret", backup);
+       },
+       "it is a symbolic link"},
+  };
+  for (const UnfitBackup& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "CAT.PIX";
+    const fs::path backup = dir / (std::string(".CAT.PIX.") + kNoSuchPid + "-1.bak");
+    Write(file, "mine");
+    c.make(backup, dir.path());
+    const std::string note = "left alone " + backup.string() + ", a backup of an interrupted save of " +
+                             file.string() + ": " + c.why + "\n";
+    EXPECT_EQ(AsUser(geteuid(), [&] {
+                std::string wrong;
+                const CapturedNotes notes;
+                for (int load = 0; load < 2; ++load) {
+                  std::string bytes;
+                  FileFailure failure;
+                  bool putBack = true;
+                  wrong += Expect(ReadWholeFile(file.string(), bytes, failure, &putBack), FileErrorText(failure));
+                  wrong += Expect(bytes == "mine" && !putBack, "loaded " + bytes);
+                }
+                FileFailure failure;
+                wrong += Expect(Save(file.string(), "new", failure), FileErrorText(failure));
+                wrong += Expect(notes.text() == note, "the notes: " + notes.text());
+                return wrong;
+              }),
+              "");
+    EXPECT_EQ(Bytes(file), "new");
+    struct stat st {};
+    EXPECT_EQ(lstat(backup.c_str(), &st), 0);  // left where it was
+  }
+}
+
+// ---- Backups another user planted ---------------------------------------------
+
+// In /tmp (sticky: the victim cannot remove them) and in a group's folder
+// (where links are followed), the attacker plants backups of the victim's
+// CAT.PIX, named for a process that is gone: a file of theirs, a pipe, a
+// link to the victim's private file. The victim's loads, saves and pixconv
+// put none of them back, name each once, and never block.
+TEST(TwoUsers, AsRootBackupsPlantedByAnotherUserAreNeverPutBack) {
+  SKIP_UNLESS_TWO_USERS();
+  const TwoUserFolders folders;
+  const fs::path secret = folders.victim() / "secret.pix";
+  const std::string bak = std::string(".CAT.PIX.") + kNoSuchPid;
+  const fs::path planted[] = {folders.shared() / (bak + "-1.bak"), folders.shared() / (bak + "-2.bak"),
+                              folders.group() / (bak + "-3.bak"), folders.group() / (bak + "-4.bak")};
+  ASSERT_EQ(AsUser(kVictim, [&] {
+              Write(folders.shared() / "CAT.PIX", "mine");
+              Write(folders.group() / "CAT.PIX", "mine");
+              Write(secret, "1\r\n1\r\n9\r\n");
+              return Expect(chmod(secret.c_str(), 0600) == 0, "chmod");
+            }),
+            "");
+  ASSERT_EQ(AsUser(kAttacker, [&] {
+              Write(planted[0], "1\r\n1\r\n4\r\n");
+              std::string wrong = Expect(mkfifo(planted[1].c_str(), 0666) == 0, "mkfifo");
+              wrong += Expect(symlink(secret.c_str(), planted[2].c_str()) == 0, "symlink");
+              Write(planted[3], "1\r\n1\r\n4\r\n");
+              return wrong;
+            }),
+            "");
+  const auto why = [&](int i) {
+    static const char* const kWhy[] = {"it belongs to another user", "it is not a plain file",
+                                       "it is a symbolic link", "it belongs to another user"};
+    const fs::path file = planted[i].parent_path() / "CAT.PIX";
+    return "left alone " + planted[i].string() + ", a backup of an interrupted save of " + file.string() + ": " +
+           kWhy[i] + "\n";
+  };
+  // A load, then a save, in the shared folder: each named once.
+  EXPECT_EQ(AsUser(kVictim, [&] {
+              const CapturedNotes notes;
+              const fs::path file = folders.shared() / "CAT.PIX";
+              std::string bytes;
+              FileFailure failure;
+              bool putBack = true;
+              std::string wrong = Expect(ReadWholeFile(file.string(), bytes, failure, &putBack), FileErrorText(failure));
+              wrong += Expect(bytes == "mine" && !putBack, "loaded " + bytes);
+              wrong += Expect(Save(file.string(), "new", failure), FileErrorText(failure));
+              wrong += Expect(Bytes(file) == "new", "saved " + Bytes(file));
+              const std::string told = notes.text();
+              wrong += Expect(told == why(0) + why(1) || told == why(1) + why(0), "the notes: " + told);
+              return wrong;
+            }),
+            "");
+  // pixconv, in the group's folder: show and export read the file, and say
+  // so in pixconv's name.
+  EXPECT_EQ(AsUser(kVictim, [&] {
+              const fs::path file = folders.group() / "CAT.PIX";
+              Write(file, "1\r\n1\r\n2\r\n");
+              std::ostringstream out, err;
+              std::string wrong;
+              wrong += Expect(RunPixconv({"show", file.string()}, out, err) == 0, "show: " + err.str());
+              wrong += Expect(RunPixconv({"export", file.string(), (folders.victim() / "out.png").string()}, out,
+                                         err) == 0,
+                              "export: " + err.str());
+              wrong += Expect(Bytes(file) == "1\r\n1\r\n2\r\n", "the file became " + Bytes(file));
+              std::string expected = "pixconv: " + why(2) + "pixconv: " + why(3);
+              std::string other = "pixconv: " + why(3) + "pixconv: " + why(2);
+              wrong += Expect(err.str() == expected || err.str() == other, "said: " + err.str());
+              return wrong;
+            }),
+            "");
+  for (const fs::path& path : planted) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  }
+  EXPECT_EQ(Bytes(secret), "1\r\n1\r\n9\r\n");
+}
+
 // ---- A writable file in a folder that takes no new file -----------------------
 
 // Written in place, its backup in the state folder under a name made of the
@@ -864,6 +1014,42 @@ TEST(LongNames, SaveUpToTheLongestName) {
   FileFailure failure;
   EXPECT_FALSE(Save(tooLong, "x", failure));
   EXPECT_EQ(FileErrorText(failure), "Name too long (error 36)");
+}
+
+// Two names that agree in more bytes than a temporary file's stem keeps: a
+// save in place of A killed after its backup was made is put back into A,
+// never into B.
+TEST(LongNames, TwoThatBeginAlikeKeepTheirBackupsApart) {
+  TempDir dir;
+  const std::string same(240, 'N');
+  const fs::path a = dir / (same + "A.PIX"), b = dir / (same + "B.PIX");
+  Write(a, kLongOld);
+  Write(b, "the other picture");
+  fs::create_hard_link(a, dir / "SECOND.PIX");  // written in place, with a backup
+  const pid_t child = fork();
+  if (child == 0) {
+    SafeWrite save;
+    FileFailure failure;
+    if (save.Begin(a.string(), SaveMode::Replace, failure)) raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  // Begin made the backup, then the save died: A's content is whole, its
+  // backup waits beside it.
+  Write(a, kShortNew);  // as if the killed save had written part of it
+  std::string bytes;
+  FileFailure failure;
+  bool putBack = true;
+  ASSERT_TRUE(ReadWholeFile(b.string(), bytes, failure, &putBack)) << FileErrorText(failure);
+  EXPECT_FALSE(putBack);
+  EXPECT_EQ(bytes, "the other picture");
+  ASSERT_TRUE(ReadWholeFile(a.string(), bytes, failure, &putBack)) << FileErrorText(failure);
+  EXPECT_TRUE(putBack);
+  EXPECT_TRUE(bytes == kLongOld);
+  EXPECT_TRUE(Hidden(dir.path()).empty());
+  EXPECT_NE(TempStem(a.filename().string()), TempStem(b.filename().string()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "pixfile/shown_name.h"
 #include "screen/editor_state.h"
 #include "tests/harness.h"
+#include "tests/two_users.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,45 @@ TEST(TypedNames, APutBackIsToldOnStandardError) {
   EXPECT_EQ(run.device->errors, "pixed: a\\tb/CAT.PIX was put back from the backup of an interrupted save\n");
   EXPECT_EQ(editor.pictureWidth, 2);
   EXPECT_EQ(Files(dir / "a\tb"), (std::map<std::string, std::string>{{"CAT.PIX", kTwoByTwo}}));
+}
+
+// In /tmp (sticky) the attacker made cat.pix and Dog.Pix: the victim's Load
+// CAT does not open theirs and Save cat writes the victim's own file; the
+// victim's own dog.pix is found for DOG, and their Dog.Pix makes no second
+// match.
+TEST(TwoUsers, AsRootTheLookupByCaseFindsOnlyTheUsersOwnFiles) {
+  SKIP_UNLESS_TWO_USERS();
+  const TwoUserFolders folders;
+  const std::string shared = folders.shared().string() + "/";
+  ASSERT_EQ(AsUser(kAttacker, [&] {
+              WriteFileBytes(folders.shared() / "cat.pix", "1\r\n1\r\n4\r\n");
+              WriteFileBytes(folders.shared() / "Dog.Pix", "1\r\n1\r\n4\r\n");
+              return std::string();
+            }),
+            "");
+  EXPECT_EQ(AsUser(kVictim, [&] {
+              WriteFileBytes(folders.shared() / "dog.pix", kTwoByTwo);
+              std::string wrong;
+              const std::pair<const char*, std::string> cases[] = {{"CAT.PIX", shared + "CAT.PIX"},
+                                                                   {"DOG.PIX", shared + "dog.pix"}};
+              for (const auto& [typed, found] : cases) {
+                std::string path;
+                FileFailure failure;
+                wrong += Expect(FindNamedFile(shared, typed, path, failure), FileErrorText(failure));
+                wrong += Expect(path == found, std::string(typed) + " found " + path);
+              }
+              // Through the panels: Save cat writes cat.PIX, as typed; Load
+              // CAT after Clear finds it, not their cat.pix.
+              const RunResult run =
+                  RunPixed({"v2", shared + "dog.pix"},
+                           "{Down}{Enter}cat{Enter}{Down}{Enter}{Up}{Up}{Enter}CAT{Enter}", folders.shared());
+              wrong += Expect(run.exhausted && run.device->errors.empty(), "pixed said " + run.device->errors);
+              wrong += Expect(FileBytes(folders.shared() / "cat.PIX") == kTwoByTwo, "Save cat did not write cat.PIX");
+              wrong += Expect(editor.pictureWidth == 2, "Load CAT did not load cat.PIX");
+              return wrong;
+            }),
+            "");
+  EXPECT_EQ(FileBytes(folders.shared() / "cat.pix"), "1\r\n1\r\n4\r\n");
 }
 
 TEST(ShownNames, ControlCharactersAndBadBytesEscapedPrintableUtf8Kept) {

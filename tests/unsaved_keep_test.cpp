@@ -1,7 +1,9 @@
 // Nothing lost on leaving: the endings with and without unsaved changes,
 // the kept file's cells, an unwritable state folder, two endings in one
 // second, the bound of 20 files, and the notice at the next start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "graphics/console.h"
 #include "pixfile/pix_file.h"
 #include "pixfile/pix_format.h"
+#include "pixfile/shown_name.h"
 #include "screen/editor_state.h"
 #include "tests/editor_checks.h"
 #include "tests/harness.h"
@@ -33,7 +36,7 @@ std::vector<std::string> KeptFiles() {
   return names;
 }
 
-// 2026-03-01 12:34:56 in local time.
+// 2026-03-01 12:34:56 UTC.
 std::time_t FixedClock() {
   std::tm t{};
   t.tm_year = 126;
@@ -42,9 +45,10 @@ std::time_t FixedClock() {
   t.tm_hour = 12;
   t.tm_min = 34;
   t.tm_sec = 56;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return timegm(&t);
 }
+
+const char kKept[] = "unsaved-20260301-123456-untitled.PIX";
 
 class FixedTime : public testing::Test {
  protected:
@@ -76,8 +80,8 @@ TEST_P(Endings, KeepThePictureExactlyWhenItHasUnsavedChanges) {
     EXPECT_EQ(run.device->errors, "");
     return;
   }
-  ASSERT_EQ(KeptFiles(), std::vector<std::string>{"unsaved-20260301-123456.PIX"});
-  const fs::path kept = StateDir() / "unsaved-20260301-123456.PIX";
+  ASSERT_EQ(KeptFiles(), std::vector<std::string>{kKept});
+  const fs::path kept = StateDir() / kKept;
   EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + kept.string() + "\n");
   PixFile file;
   file.bytes = FileBytes(kept);
@@ -111,32 +115,90 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FixedTime, TwoEndingsInOneSecondKeepTwoFiles) {
   for (int i = 0; i < 3; ++i) RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
-  EXPECT_EQ(KeptFiles(), (std::vector<std::string>{"unsaved-20260301-123456-2.PIX", "unsaved-20260301-123456-3.PIX",
-                                                   "unsaved-20260301-123456.PIX"}));
+  EXPECT_EQ(KeptFiles(), (std::vector<std::string>{"unsaved-20260301-123456-2-untitled.PIX",
+                                                   "unsaved-20260301-123456-3-untitled.PIX", kKept}));
 }
 
-TEST_F(FixedTime, TheFolderKeepsTheTwentyNewestAndNothingElseIsTouched) {
-  fs::create_directories(StateDir());
-  // Twenty older ones, the oldest first by time, and two of the same second;
-  // and files that only look alike.
-  for (int day = 1; day <= 18; ++day) {
-    char name[64];
-    std::snprintf(name, sizeof name, "unsaved-202602%02d-090000.PIX", day);
-    WriteFileBytes(StateDir() / name, "1\r\n1\r\n0\r\n");
+// Sets the time the file was last written, seconds from now.
+void Written(const fs::path& file, long fromNow) {
+  const struct timespec times[2] = {{std::time(nullptr) + fromNow, 0}, {std::time(nullptr) + fromNow, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// The folder keeps the twenty written last, by the time they were written,
+// whatever the names say (another time zone, a clock set back): the file
+// just written always stays. Files that only look alike are not touched.
+TEST_F(FixedTime, TheFolderKeepsTheTwentyWrittenLastAndNothingElse) {
+  for (const bool othersInTheFuture : {false, true}) {
+    SCOPED_TRACE(othersInTheFuture ? "the others written later, by the clock" : "the others written before");
+    fs::remove_all(StateDir());
+    fs::create_directories(StateDir());
+    // Twenty earlier ones, their names in the opposite order to their
+    // times, two of them in the format of earlier versions.
+    std::vector<std::string> earlier;
+    for (int i = 0; i < 20; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "unsaved-209912%02d-090000-CAT.PIX.PIX", 31 - i);
+      earlier.push_back(i == 5 ? "unsaved-20991230-000000.PIX" : i == 6 ? "unsaved-20991230-000000-7.PIX" : name);
+      WriteFileBytes(StateDir() / earlier.back(), "1\r\n1\r\n0\r\n");
+      Written(StateDir() / earlier.back(), (othersInTheFuture ? 86400 : -86400) + i * 60);
+    }
+    const std::vector<std::string> others = {"unsaved-notes.txt", "unsaved-20260101-000000.pix", "backup-x.PIX",
+                                             "unsaved-2026-01-01.PIX", "unsaved-20260101-000000-.PIX"};
+    for (const std::string& name : others) {
+      WriteFileBytes(StateDir() / name, "mine");
+      Written(StateDir() / name, -10 * 86400);
+    }
+    const RunResult run = RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
+    EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + (StateDir() / kKept).string() + "\n");
+    EXPECT_TRUE(fs::exists(StateDir() / kKept));
+    // The first written of the others went, and only it.
+    EXPECT_FALSE(fs::exists(StateDir() / earlier[0]));
+    for (size_t i = 1; i < earlier.size(); ++i) EXPECT_TRUE(fs::exists(StateDir() / earlier[i])) << earlier[i];
+    for (const std::string& name : others) EXPECT_EQ(FileBytes(StateDir() / name), "mine") << name;
+    // The next start names the file that is there.
+    EXPECT_EQ(RunPixed({"e"}, "").device->errors,
+              "pixed: the unsaved changes of an earlier run were kept in " + (StateDir() / kKept).string() +
+                  "; to open them: pixed e " + (StateDir() / kKept).string() + "\n");
   }
-  WriteFileBytes(StateDir() / "unsaved-20260219-090000.PIX", "1\r\n1\r\n0\r\n");
-  WriteFileBytes(StateDir() / "unsaved-20260219-090000-10.PIX", "1\r\n1\r\n0\r\n");
-  const std::vector<std::string> others = {"unsaved-notes.txt", "unsaved-20260101-000000.pix", "backup-x.PIX",
-                                           "unsaved-2026-01-01.PIX"};
-  for (const std::string& name : others) WriteFileBytes(StateDir() / name, "mine");
-  RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
+}
+
+// The kept file is named for the file the picture belonged to, each byte
+// that is not printable ASCII, and '%', escaped: one safe part of a path.
+TEST_F(FixedTime, TheKeptFileIsNamedForThePicturesFile) {
+  struct Case {
+    std::string file;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"CAT.PIX", "unsaved-20260301-123456-CAT.PIX.PIX"},
+      {"50%caf\xc3\xa9\x7f.pix", "unsaved-20260301-123456-50%25caf%C3%A9%7F.pix.PIX"},
+      {".hidden.pix", "unsaved-20260301-123456-.hidden.pix.PIX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    fs::remove_all(StateDir());
+    TempDir dir;
+    WriteFileBytes(dir / c.file, "1\r\n1\r\n0\r\n");
+    const RunResult run = RunPixed({"e", c.file}, kEdit + "+ " + kExitFromEditor, dir.path());
+    EXPECT_EQ(KeptFiles(), std::vector<std::string>{c.kept});
+    EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + (StateDir() / c.kept).string() + "\n");
+  }
+  // A long one is cut, and ends in a checksum of the whole.
+  fs::remove_all(StateDir());
+  TempDir dir;
+  for (const char last : {'A', 'B'}) {
+    std::string name;
+    for (int i = 0; i < 120; ++i) name += "\xc3\xa9";
+    name += last;
+    name += ".PIX";
+    WriteFileBytes(dir / name, "1\r\n1\r\n0\r\n");
+    RunPixed({"e", name}, kEdit + "+ " + kExitFromEditor, dir.path());
+  }
   const std::vector<std::string> kept = KeptFiles();
-  ASSERT_EQ(std::count_if(kept.begin(), kept.end(), [](const std::string& n) { return n.size() >= 27 && n.substr(n.size() - 4) == ".PIX" && n.find('-', 8) == 16; }), 20);
-  EXPECT_FALSE(fs::exists(StateDir() / "unsaved-20260201-090000.PIX"));
-  EXPECT_TRUE(fs::exists(StateDir() / "unsaved-20260202-090000.PIX"));
-  EXPECT_TRUE(fs::exists(StateDir() / "unsaved-20260219-090000-10.PIX"));
-  EXPECT_TRUE(fs::exists(StateDir() / "unsaved-20260301-123456.PIX"));
-  for (const std::string& name : others) EXPECT_EQ(FileBytes(StateDir() / name), "mine") << name;
+  ASSERT_EQ(kept.size(), 2u);
+  for (const std::string& name : kept) EXPECT_LE(name.size(), 255u) << name;
+  EXPECT_EQ(kept[0].substr(0, 100), kept[1].substr(0, 100));
 }
 
 TEST_F(FixedTime, AnUnwritableStateFolderIsReportedAndTheExitCodeStays) {
@@ -152,7 +214,7 @@ TEST_F(FixedTime, AnUnwritableStateFolderIsReportedAndTheExitCodeStays) {
     const RunResult run = RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.device->errors, "pixed: unsaved changes could not be kept in " +
-                                      (StateDir() / "unsaved-20260301-123456.PIX").string() + ": " + c.text + "\n");
+                                      (StateDir() / kKept).string() + ": " + c.text + "\n");
     EXPECT_EQ(KeptFiles(), std::vector<std::string>{});
   }
 }
@@ -167,7 +229,7 @@ TEST_F(FixedTime, AStateFolderThatCannotBeMadeIsReported) {
 
 TEST_F(FixedTime, TheNextStartNamesTheKeptFileOnceAndOpensIt) {
   RunPixed({"e"}, kEdit + "++ " + kExitFromEditor);
-  const std::string kept = (StateDir() / "unsaved-20260301-123456.PIX").string();
+  const std::string kept = (StateDir() / kKept).string();
   const RunResult next = RunPixed({"v1"}, "");
   EXPECT_EQ(next.device->errors, "pixed: the unsaved changes of an earlier run were kept in " + kept +
                                      "; to open them: pixed v1 " + kept + "\n");
@@ -175,7 +237,80 @@ TEST_F(FixedTime, TheNextStartNamesTheKeptFileOnceAndOpensIt) {
   const RunResult opened = RunPixed({"e", kept}, "");
   EXPECT_EQ(opened.device->errors, "");
   EXPECT_EQ(CellColour(0, 0), 2);
-  EXPECT_EQ(opened.device->title, "pixed - unsaved-20260301-123456.PIX");
+  EXPECT_EQ(opened.device->title, std::string("pixed - ") + kKept);
+}
+
+// What bash makes of word: printf's output for it.
+std::string ShellReads(const std::string& word) {
+  const TempDir dir;
+  WriteFileBytes(dir / "script", "printf %s " + word + "\n");
+  const std::string command = "bash " + (dir / "script").string();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "(no shell)";
+  std::string out;
+  char chunk[256];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  pclose(pipe);
+  return out;
+}
+
+// The messages about kept files print no control character raw, whether it
+// comes from the state folder's path or from the notice, and the command
+// they suggest, read by a shell, opens the kept file.
+TEST_F(FixedTime, MessagesAboutKeptFilesAreEscapedAndTheCommandQuoted) {
+  const std::string home = std::getenv("XDG_STATE_HOME");
+  for (const std::string odd : {"plain", "with space's", "esc\x1b]0;title\x07 and\nline", "caf\xc3\xa9 \xff"}) {
+    SCOPED_TRACE(ShownName(odd));
+    const fs::path base = fs::path(home) / odd;
+    fs::create_directories(base);
+    const ScopedEnvironment xdg("XDG_STATE_HOME", base.c_str());
+    const std::string kept = (base / "pixed" / kKept).string();
+    const RunResult run = RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
+    EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + ShownName(kept) + "\n");
+    const RunResult next = RunPixed({"v1"}, "");
+    const std::string prefix = "pixed: the unsaved changes of an earlier run were kept in " + ShownName(kept) +
+                               "; to open them: pixed v1 ";
+    ASSERT_EQ(next.device->errors.substr(0, prefix.size()), prefix);
+    std::string word = next.device->errors.substr(prefix.size());
+    ASSERT_FALSE(word.empty());
+    EXPECT_EQ(word.back(), '\n');
+    word.pop_back();
+    for (const char c : next.device->errors + run.device->errors)
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    EXPECT_EQ(word.find('\n'), std::string::npos);
+    EXPECT_EQ(ShellReads(word), kept);
+  }
+  // What the notice holds, when it names a kept file with such a name.
+  fs::create_directories(StateDir());
+  const fs::path strange = StateDir() / "unsaved-20260301-123456-\x1b[2J.PIX";
+  WriteFileBytes(strange, "1\r\n1\r\n0\r\n");
+  WriteFileBytes(StateDir() / "unsaved-notice", strange.string() + "\n");
+  EXPECT_EQ(RunPixed({"e"}, "").device->errors,
+            "pixed: the unsaved changes of an earlier run were kept in " + ShownName(strange.string()) +
+                "; to open them: pixed e " + ShellWord(strange.string()) + "\n");
+}
+
+// The notice is neither written nor read through a link: a link at its name
+// (the user's own, in the user's own folder) stays as it is, and so does
+// what it leads to.
+TEST_F(FixedTime, TheNoticeIsNeverWrittenOrReadThroughALink) {
+  fs::create_directories(StateDir());
+  TempDir elsewhere;
+  const fs::path target = elsewhere / "precious";
+  const fs::path kept = StateDir() / kKept;
+  WriteFileBytes(kept, "1\r\n1\r\n0\r\n");
+  WriteFileBytes(target, kept.string() + "\n");  // it names a kept file
+  fs::create_symlink(target, StateDir() / "unsaved-notice");
+  EXPECT_EQ(RunPixed({"e"}, "").device->errors, "");  // not read through the link
+  fs::remove(kept);
+  const RunResult run = RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
+  EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + kept.string() + "\n");
+  EXPECT_EQ(FileBytes(target), kept.string() + "\n");
+  EXPECT_TRUE(fs::is_symlink(StateDir() / "unsaved-notice"));
+  // A notice that names a file no longer there says nothing.
+  fs::remove(StateDir() / "unsaved-notice");
+  WriteFileBytes(StateDir() / "unsaved-notice", (StateDir() / "unsaved-20260301-000000-gone.PIX").string() + "\n");
+  EXPECT_EQ(RunPixed({"e"}, "").device->errors, "");
 }
 
 }  // namespace
