@@ -1,9 +1,12 @@
 #include "commands/file_panel.h"
 
+#include <string>
+
 #include "base/colour_numbers.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/keys.h"
+#include "graphics/narration.h"
 #include "graphics/text.h"
 #include "screen/editor_state.h"
 #include "screen/wait_note.h"
@@ -80,6 +83,36 @@ void SlidePanelIn(PanelKind kind) {
   }
 }
 
+namespace {
+
+// A typed character as it is said: a letter or sign as itself, a blank as
+// "space", anything else by its code.
+std::string CharacterWords(uint8_t key) {
+  if (key == ' ') return "space";
+  if (key > ' ' && key < 127) return std::string(1, static_cast<char>(key));
+  return "character " + std::to_string(key);
+}
+
+void SayTyped(PanelKind kind, uint8_t key, int typed, bool takenBack) {
+  if (!Narrating()) return;
+  if (takenBack) {
+    Say(SentenceKind::Message, "deleted " + CharacterWords(key));
+  } else if (typed == 8) {
+    Say(SentenceKind::Message, CharacterWords(key) + (kind == LoadPanel ? ", loading now" : ", saving now"));
+  } else {
+    Say(SentenceKind::Message, CharacterWords(key));
+  }
+}
+
+}  // namespace
+
+void SayNamePrompt(PanelKind kind) {
+  if (!Narrating()) return;
+  Say(SentenceKind::Message, kind == LoadPanel
+                                 ? "Load picture: type its name, up to 8 characters; Enter loads, Esc cancels."
+                                 : "Save picture: type a name, up to 8 characters; Enter saves, Esc cancels.");
+}
+
 NameEntry EnterFileName(PanelKind kind) {
   DrawPrompt(kind);
   int x = kEchoX;
@@ -98,6 +131,7 @@ NameEntry EnterFileName(PanelKind kind) {
       // black blocks, each over the glyphs' full height, cover the echo of
       // the character taken back.
       if (typed > 0) {
+        SayTyped(kind, static_cast<uint8_t>(editor.nameField[typed - 1]), typed, true);
         editor.nameField[typed - 1] = ' ';
         --typed;
         x -= kEchoStep;
@@ -109,6 +143,7 @@ NameEntry EnterFileName(PanelKind kind) {
       editor.nameField[typed] = key;
       ++typed;
       x += kEchoStep;
+      SayTyped(kind, pressed, typed, false);
     }
   } while (x != kEchoX + 8 * kEchoStep && pressed != kEnter && pressed != kEsc);
   return {pressed != kEsc, pressed, editor.nameField.substr(0, typed) + ".PIX"};

@@ -36,7 +36,10 @@ struct NameEntry {
   uint8_t endingKey = 0;   // the key that ended it
   std::string fileName;    // the characters typed followed by ".PIX"
 };
-// The question, the dashes and the name entry into nameField.
+// Says what the name prompt is for, its length and its keys.
+void SayNamePrompt(PanelKind kind);
+// The question, the dashes and the name entry into nameField; each
+// character is said as it is typed or taken back.
 NameEntry EnterFileName(PanelKind kind);
 // The question, the dashes and name (up to eight characters) as if typed,
 // into nameField, without reading a key: a name the editor was given.

@@ -4,11 +4,14 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "commands/narration_words.h"
 #include "commands/picture_origin.h"
 #include "graphics/console.h"
 #include "graphics/keys.h"
+#include "graphics/narration.h"
 #include "screen/editor_screen.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
@@ -160,21 +163,59 @@ void RecordRedraw(const PictureCells& before, const std::shared_ptr<const Pictur
   Record(std::move(step));
 }
 
+namespace {
+
+// What a step did, in a few words: "paint of 11, 6", "paint of 7 cells",
+// "load of BOX.PIX", "size change to 12 by 8", "clear, 10 cells".
+std::string StepWords(const HistoryStep& step) {
+  const size_t cells = step.cells.size();
+  if (!step.redraw) {
+    if (cells == 1) return "paint of " + CellWords(step.cells[0].col, step.cells[0].row);
+    return "paint of " + std::to_string(cells) + " cells";
+  }
+  if (step.afterOrigin) return "load of " + step.afterOrigin->name;
+  if (step.beforeWidth != step.afterWidth || step.beforeHeight != step.afterHeight)
+    return "size change to " + std::to_string(step.afterWidth) + " by " + std::to_string(step.afterHeight);
+  return "clear, " + std::to_string(cells) + (cells == 1 ? " cell" : " cells");
+}
+
+// "Undid paint of 11, 6. Cursor at 11, 6.", or that there was nothing.
+void SayUndoOrRedo(const char* done, const char* nothing, const HistoryStep* step, bool paintingWasOn) {
+  if (!Narrating()) return;
+  std::string words = step ? std::string(done) + " " + StepWords(*step) + ". Cursor at " +
+                                 CellWords(editor.cursorCol, editor.cursorRow) + "."
+                           : std::string(nothing);
+  if (paintingWasOn) words += " Painting off.";
+  Say(SentenceKind::Message, words);
+}
+
+}  // namespace
+
 void UndoStep() {
   EndStep();
+  const bool paintingWasOn = editor.continuousPaint;
   editor.continuousPaint = false;
   EditHistory& history = History();
-  if (history.done == 0) return;
+  if (history.done == 0) {
+    SayUndoOrRedo("Undid", "Nothing to undo.", nullptr, paintingWasOn);
+    return;
+  }
   --history.done;
   Apply(history.steps[history.done], false);
+  SayUndoOrRedo("Undid", "", &history.steps[history.done], paintingWasOn);
 }
 
 void RedoStep() {
   EndStep();
+  const bool paintingWasOn = editor.continuousPaint;
   editor.continuousPaint = false;
   EditHistory& history = History();
-  if (history.done == history.steps.size()) return;
+  if (history.done == history.steps.size()) {
+    SayUndoOrRedo("Redid", "Nothing to redo.", nullptr, paintingWasOn);
+    return;
+  }
   Apply(history.steps[history.done], true);
+  SayUndoOrRedo("Redid", "", &history.steps[history.done], paintingWasOn);
   ++history.done;
 }
 

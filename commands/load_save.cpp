@@ -13,10 +13,12 @@
 
 #include "commands/file_panel.h"
 #include "commands/history.h"
+#include "commands/narration_words.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
+#include "graphics/narration.h"
 #include "graphics/storage.h"
 #include "pixfile/file_io.h"
 #include "pixfile/name_lookup.h"
@@ -136,6 +138,12 @@ LastPart FindLastPart(const std::string& path) {
   return {slash == std::string::npos ? 0 : slash + 1, last + 1};
 }
 
+// The file's own name, without its folder.
+std::string PanelFileName(const std::string& path) {
+  const LastPart part = FindLastPart(path);
+  return path.substr(part.begin, part.end - part.begin);
+}
+
 }  // namespace
 
 std::string PictureFolderOf(const std::string& path) {
@@ -187,15 +195,20 @@ void LoadStartPicture(const std::string& given) {
     editor.pixFile.reset();
     // The history begins here: undo goes no further back than this picture.
     BelongsToFile(path);
+    if (Narrating()) Say(SentenceKind::Message, "Opened " + ShownName(PanelFileName(path)) + ": " + PictureWords(false) + ".");
     return;
   }
   if (IsNewPicture(path, failure)) {
     // An empty picture that already bears the file's name.
     RedrawEditorScreen();
     BelongsToFile(path);
+    if (Narrating()) Say(SentenceKind::Message, "New picture " + ShownName(PanelFileName(path)) + ": " + PictureWords(false) + ".");
     return;
   }
   ErrorLine("pixed: " + ShownName(given) + ": " + FileErrorText(failure));
+  if (Narrating())
+    Say(SentenceKind::Alert, ShownName(PanelFileName(given)) + " not opened: " + FileErrorText(failure) +
+                                 ". The picture is empty; any key goes on.");
   RedrawEditorScreen();
   StartUntitled();
   editor.nameField = kBlankName;
@@ -205,8 +218,31 @@ void LoadStartPicture(const std::string& given) {
   SlidePanelOut(LoadPanel);
 }
 
+namespace {
+
+// What a load or save did, said at once, before the panel sinks: the file,
+// its size and the painted cells by colour; or, as an alert, the file, why
+// it failed and that nothing changed; or that the prompt was left.
+void SayOutcome(PanelKind kind, const NameEntry& entry, bool done, const std::string& path,
+                const FileFailure& failure) {
+  if (!Narrating()) return;
+  const bool load = kind == LoadPanel;
+  if (!entry.completed) {
+    Say(SentenceKind::Message, load ? "Nothing loaded." : "Nothing saved.");
+  } else if (done) {
+    Say(SentenceKind::Message, std::string(load ? "Loaded " : "Saved ") + ShownName(PanelFileName(path)) + ": " +
+                                   PictureWords(false) + ".");
+  } else {
+    Say(SentenceKind::Alert, ShownName(entry.fileName) + " not " + (load ? "loaded: " : "saved: ") +
+                                 FileErrorText(failure) + ". Nothing changed.");
+  }
+}
+
+}  // namespace
+
 bool LoadPicture() {
   editor.nameField = kBlankName;
+  SayNamePrompt(LoadPanel);
   SlidePanelIn(LoadPanel);
   bool loaded = false;
   const NameEntry entry = EnterFileName(LoadPanel);
@@ -220,9 +256,13 @@ bool LoadPicture() {
       BelongsToFile(path);
       RecordRedraw(before, beforeOrigin);
       loaded = true;
+      SayOutcome(LoadPanel, entry, true, path, failure);
     } else {
+      SayOutcome(LoadPanel, entry, false, path, failure);
       ShowFileError(LoadPanel, failure);
     }
+  } else {
+    SayOutcome(LoadPanel, entry, false, "", FileFailure{});
   }
   SlidePanelOut(LoadPanel);
   editor.pixFile.reset();
@@ -231,6 +271,7 @@ bool LoadPicture() {
 
 bool SavePicture() {
   editor.nameField = kBlankName;
+  SayNamePrompt(SavePanel);
   SlidePanelIn(SavePanel);
   bool saved = false;
   const NameEntry entry = EnterFileName(SavePanel);
@@ -240,9 +281,13 @@ bool SavePicture() {
     if (FindNamedFile(editor.pictureFolder, entry.fileName, path, failure) && StorePicture(path, failure)) {
       BelongsToFile(path);
       saved = true;
+      SayOutcome(SavePanel, entry, true, path, failure);
     } else {
+      SayOutcome(SavePanel, entry, false, path, failure);
       ShowFileError(SavePanel, failure);
     }
+  } else {
+    SayOutcome(SavePanel, entry, false, "", FileFailure{});
   }
   SlidePanelOut(SavePanel);
   editor.pixFile.reset();

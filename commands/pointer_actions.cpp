@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "commands/colour_selection.h"
 #include "commands/grid_editor.h"
 #include "graphics/drawing.h"
 #include "screen/editor_screen.h"
@@ -91,4 +92,5 @@ void TakeCellColour(Cell cell) {
   // The 16-colour mode shows a colour by its low 4 bits.
   editor.activeColour = static_cast<int16_t>(colour & (editor.palette256 ? 255 : 15));
   DrawColourSwatch();
+  SayActiveColour();
 }

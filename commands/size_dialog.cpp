@@ -7,6 +7,7 @@
 #include "commands/picture_cells.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
+#include "graphics/narration.h"
 #include "graphics/keys.h"
 #include "screen/editor_screen.h"
 #include "screen/editor_state.h"
@@ -89,25 +90,41 @@ uint8_t ReadDigitOrEsc() {
   }
 }
 
+void SayDigit(uint8_t key) {
+  if (IsDigit(key) && Narrating()) Say(SentenceKind::Message, std::string(1, static_cast<char>(key)));
+}
+
+std::string SizeWords() {
+  return std::to_string(editor.pictureWidth) + " by " + std::to_string(editor.pictureHeight);
+}
+
 }  // namespace
 
 bool ReadSideLength(int16_t y, int8_t& side) {
+  const bool height = &side == &editor.pictureHeight;
   KeyWaitNote note = EditorWaitNote(KeyWait::SizePrompt);
-  note.height = &side == &editor.pictureHeight;
+  note.height = height;
   NoteKeyWait(note);
   SetColor(kYellow);
   const uint8_t first = ReadDigitOrEsc();
   uint8_t second = kEsc;
+  SayDigit(first);
   if (IsDigit(first)) OutTextXY(kFirstDigitX, y, std::string(1, static_cast<char>(first)));
   if (first != kEsc) {
     second = ReadDigitOrEsc();
+    SayDigit(second);
     if (IsDigit(second)) OutTextXY(kSecondDigitX, y, std::string(1, static_cast<char>(second)));
+  }
+  int value = 0;
+  if (first != kEsc && second != kEsc) {
+    value = (first - '0') * 10 + (second - '0');
+    if (value < 1) value = 1;
+    if (value > kMaxSide) value = kMaxSide;
+    // The width is said before the pause; the new size comes with the end.
+    if (!height && Narrating()) Say(SentenceKind::Message, "Width " + std::to_string(value) + ", now the height");
   }
   DelayMs(kPromptPauseMs);
   if (first == kEsc || second == kEsc) return false;
-  int value = (first - '0') * 10 + (second - '0');
-  if (value < 1) value = 1;
-  if (value > kMaxSide) value = kMaxSide;
   editor.enteredSize = static_cast<int8_t>(value);
   side = editor.enteredSize;
   return true;
@@ -115,6 +132,9 @@ bool ReadSideLength(int16_t y, int8_t& side) {
 
 bool RunSizeDialog() {
   const PictureCells before = ShownPictureCells();
+  if (Narrating())
+    Say(SentenceKind::Message, "Change picture size, now " + SizeWords() +
+                                   ": type two digits for the width, then two for the height; Esc leaves.");
   RisePanel();
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(kLightMagenta);
@@ -125,6 +145,10 @@ bool RunSizeDialog() {
     SetColor(kLightMagenta);
     OutTextXY(kPromptX, kHeightPromptY, "Choose the length of the vertical   side:");
     ReadSideLength(kHeightPromptY, editor.pictureHeight);
+  }
+  if (Narrating()) {
+    Say(SentenceKind::Message, sideStored ? "Size " + SizeWords() + ". The picture was cleared; Ctrl+Z brings it back."
+                                          : "Size stays " + SizeWords() + ", the picture kept.");
   }
   SinkPanel();
   // Declining before any side was stored keeps the picture, which the

@@ -6,13 +6,16 @@
 #include "commands/grid_editor.h"
 #include "commands/history.h"
 #include "commands/key_builder.h"
+#include "commands/narration_words.h"
 #include "commands/load_save.h"
 #include "commands/picture_cells.h"
+#include "commands/read_outs.h"
 #include "commands/pointer_actions.h"
 #include "commands/size_dialog.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/keys.h"
+#include "graphics/narration.h"
 #include "screen/editor_screen.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
@@ -52,6 +55,17 @@ void ClearPicture() {
   const PictureCells before = ShownPictureCells();
   RedrawEditorScreen();
   RecordRedraw(before, nullptr);
+  if (!Narrating()) return;
+  int painted = 0;
+  for (const int16_t colour : before.colours) painted += colour != 0;
+  Say(SentenceKind::Message, "Picture cleared, " + std::to_string(painted) +
+                                 (painted == 1 ? " cell was" : " cells were") +
+                                 " painted. Ctrl+Z brings it back.");
+}
+
+// A move of the highlight: the item and its place, and whether it wrapped.
+void SayMenuMove(bool wrapped) {
+  if (Narrating()) Say(SentenceKind::Move, MenuItemWords(editor.menuItem) + (wrapped ? ", wrapped" : ""));
 }
 
 // Runs the command Enter chose; false for Exit, which ends the menu. The
@@ -115,14 +129,19 @@ void RunMainMenu() {
     if (pressed == kSaveAgainKey) QueueKeys(SaveAgainKeys(false));
     if (pressed == scan::Up) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem - 1);
-      if (editor.menuItem < 1) editor.menuItem = kMenuItemCount;
+      const bool wrapped = editor.menuItem < 1;
+      if (wrapped) editor.menuItem = kMenuItemCount;
       editor.menuRedraw = true;
+      SayMenuMove(wrapped);
     }
     if (pressed == scan::Down) {
       editor.menuItem = static_cast<int8_t>(editor.menuItem + 1);
-      if (editor.menuItem > kMenuItemCount) editor.menuItem = 1;
+      const bool wrapped = editor.menuItem > kMenuItemCount;
+      if (wrapped) editor.menuItem = 1;
       editor.menuRedraw = true;
+      SayMenuMove(wrapped);
     }
+    HandleReadOut(pressed);
     HandleColourKey(pressed);
     if (pressed == kEnter && !RunMenuCommand(MenuEntryOf(editor.menuItem).command)) return;
   }

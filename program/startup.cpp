@@ -9,12 +9,14 @@
 #include "base/about.h"
 #include "base/colour_numbers.h"
 #include "commands/load_save.h"
+#include "commands/narration_words.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/console.h"
 #include "graphics/device.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
+#include "graphics/narration.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_notes.h"
 #include "pixfile/shown_name.h"
@@ -145,6 +147,10 @@ void SelectGraphicsMode() {
     WriteTextLine("       B - VGA mode(640*400*256)");
     SetTextCursor(5, 13);
     WriteTextLine("       C - VGA mode(640*480*256)");
+    if (Narrating())
+      Say(SentenceKind::Message,
+          "Choose a mode. A: 640 by 350, 16 colours. B: 640 by 400, 256 colours. "
+          "C: 640 by 480, 256 colours. Any other key ends pixed.");
     KeyWaitNote note;
     note.wait = KeyWait::StartMenu;
     NoteKeyWait(note);
@@ -206,6 +212,7 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
   SelectGraphicsMode();
+  if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();
   if (startPicture.empty()) {
     RedrawEditorScreen();
