@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/colour_selection.h"
+#include "commands/drawing_tools.h"
 #include "commands/history.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
@@ -47,10 +48,11 @@ void HandlePointer(const PointerEvent& event) {
     case PointerAction::LeftPress:
       if (MenuItemAt(event.x, event.y) != 0) {
         // Esc, with all it does here, then the press in the main menu.
+        TakeMarkAway();
         QueueKeys(std::string(1, kEsc));
         QueuePointer(event);
       } else if (const std::optional<Cell> cell = CellAt(event.x, event.y)) {
-        PressOnCell(*cell);
+        PressWithTool(*cell);
       }
       return;
     case PointerAction::LeftDrag:
@@ -59,6 +61,7 @@ void HandlePointer(const PointerEvent& event) {
     case PointerAction::LeftRelease:
       EndDrag();
       EndStep();
+      ReleaseWithTool(event.x, event.y);
       return;
     case PointerAction::RightPress:
       if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
@@ -95,6 +98,7 @@ void PaintCursorCell() {
 // repaint the cursor's cell or redraw the screen, and goes on again at the
 // next pass, on the cursor's cell of then. The pass paints nothing.
 void UndoOrRedoInEditor(void (*action)()) {
+  TakeMarkAway();
   ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
   action();
   editor.lastCol = editor.cursorCol;
@@ -121,6 +125,7 @@ void RunGridEditor() {
       UndoOrRedoInEditor(IsUndoKey(editor.lastKey) ? &UndoStep : &RedoStep);
       continue;
     }
+    if (TakeDrawingToolKey(editor.lastKey)) continue;
 
     if (editor.lastKey == kPaintToggle) {
       // The guard makes the second test see the first one's change only
@@ -148,7 +153,7 @@ void RunGridEditor() {
       editor.lastCol = editor.cursorCol;
       editor.lastRow = editor.cursorRow;
     }
-    if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCell();
+    if (editor.lastKey == kSpace || editor.continuousPaint) PaintCursorCellMirrored();
     // A Space is a step of its own; a continuous-painting run is one step
     // until the pass that turns painting off, or Esc.
     if (!editor.continuousPaint) EndStep();
