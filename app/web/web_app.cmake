@@ -8,7 +8,7 @@
 # program ends by an exception caught at its entry, so every layer is
 # built with exception catching (set in CMakeLists.txt).
 if(NOT EMSCRIPTEN)
-  pixed_include_rule(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
+  pixed_include_rule(pixed SOURCES app/web/main.cpp app/web/web_png.cpp app/web/pointer_tool.cpp
                      LINKS pixed_editor pixed_web_unbuilt pixed_convert)
   return()
 endif()
@@ -17,8 +17,9 @@ set(PIXED_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/app/web)
 
 # The program: the editor on the browser device, with pixconv's palette
-# mapping exported to the page beside the browser's codecs (web_png.cpp).
-pixed_executable(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
+# mapping exported to the page beside the browser's codecs (web_png.cpp),
+# and the pointer's tools for the page's buttons (pointer_tool.cpp).
+pixed_executable(pixed SOURCES app/web/main.cpp app/web/web_png.cpp app/web/pointer_tool.cpp
                  LINKS pixed_editor pixed_web pixed_convert)
 target_link_options(pixed PRIVATE
   -sASYNCIFY
@@ -26,7 +27,7 @@ target_link_options(pixed PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_import_indexed\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_pixed_web_key\",\"_pixed_web_pointer\",\"_pixed_web_wheel\",\"_pixed_web_touch\",\"_pixed_png_export\",\"_pixed_png_import\",\"_pixed_png_import_indexed\",\"_pixed_png_data\",\"_pixed_png_length\",\"_pixed_png_width\",\"_pixed_png_height\",\"_pixed_png_message\",\"_pixed_set_pointer_tool\",\"_pixed_pointer_tool\",\"_pixed_step_mirror\",\"_pixed_mirror_mode\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"addRunDependency\",\"removeRunDependency\",\"stringToUTF8\",\"UTF8ToString\"]")
 set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PIXED_WEB_SITE})
 
