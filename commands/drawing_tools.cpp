@@ -15,6 +15,12 @@
 
 namespace {
 
+ToolOutcome lastOutcome;
+
+void Tell(ToolOutcome::Kind kind, DrawingTool tool, Cell from, Cell to, int cells) {
+  lastOutcome = ToolOutcome{kind, tool, from, to, cells};
+}
+
 // Cells painted between presents in a large tool's pass, as in an undo: a
 // display that draws on its own shows one part while the next is painted.
 constexpr int kCellsAPresent = 150;
@@ -50,6 +56,7 @@ class ToolPainter {
     Paint(cell, colour);
     for (const Cell image : MirrorImages(cell, editor.mirror, PictureCols(), PictureRows())) Paint(image, colour);
   }
+  int Cells() const { return cells_; }
 
  private:
   bool First(Cell cell) {
@@ -88,21 +95,26 @@ void ToolPass(std::optional<Cell> jump, Action action) {
 // paints the tool's cells from the mark to the cursor and takes the mark
 // away; otherwise the mark is set (or moved) to the cursor with this tool.
 void MarkKey(DrawingTool tool) {
+  const Cell mark{editor.markCol, editor.markRow};
   if (editor.markSet && editor.markTool == tool) {
     ToolPainter painter;
-    for (const Cell cell : ToolCells(tool, Cell{editor.markCol, editor.markRow}, CursorCell()))
-      painter.PaintMirrored(cell, editor.activeColour);
+    for (const Cell cell : ToolCells(tool, mark, CursorCell())) painter.PaintMirrored(cell, editor.activeColour);
     editor.markSet = false;
     editor.pointerMarking = false;
+    Tell(ToolOutcome::Kind::Drawn, tool, mark, CursorCell(), painter.Cells());
     return;
   }
   editor.markSet = true;
   editor.markCol = editor.cursorCol;
   editor.markRow = editor.cursorRow;
   editor.markTool = tool;
+  Tell(ToolOutcome::Kind::MarkSet, tool, CursorCell(), CursorCell(), 0);
 }
 
-void FillAtCursor() { FillFrom(CursorCell(), editor.activeColour, &ShownCellColour); }
+void FillAtCursor() {
+  const int cells = FillFrom(CursorCell(), editor.activeColour, &ShownCellColour);
+  Tell(ToolOutcome::Kind::Filled, DrawingTool::Fill, CursorCell(), CursorCell(), cells);
+}
 
 std::optional<DrawingTool> MarkToolOfKey(uint8_t key) {
   if (key == kLineKey) return DrawingTool::Line;
@@ -121,6 +133,7 @@ bool TakeDrawingToolKey(uint8_t key) {
   } else if (key == kMirrorKey) {
     EndStep();
     StepMirrorMode();
+    Tell(ToolOutcome::Kind::MirrorStepped, DrawingTool::Pen, CursorCell(), CursorCell(), 0);
   } else if (key == static_cast<uint8_t>(kEsc) && editor.markSet) {
     EndStep();
     TakeMarkAway();
@@ -146,7 +159,10 @@ void TakeMarkAway() {
   ToggleMarkFrame();
   editor.markSet = false;
   editor.pointerMarking = false;
+  Tell(ToolOutcome::Kind::MarkTakenAway, editor.markTool, Cell{editor.markCol, editor.markRow}, CursorCell(), 0);
 }
+
+const ToolOutcome& LastToolOutcome() { return lastOutcome; }
 
 void PaintCursorCellMirrored() {
   if (editor.mirror == MirrorMode::Off && !editor.markSet) {

@@ -28,6 +28,21 @@ constexpr uint8_t kMirrorKey = 'm';
 // under way.
 bool TakeDrawingToolKey(uint8_t key);
 
+// What the last tool did, for the status and the narration to tell: set
+// (or moved) the mark, took it away, filled, drew from the mark to the
+// cursor, or stepped mirror painting (then in editor.mirror). from and to
+// are the mark's cell and the cursor's (both the fill's start for a fill);
+// cells counts the cells painted, mirror images included, each once.
+struct ToolOutcome {
+  enum class Kind : uint8_t { None, MarkSet, MarkTakenAway, Filled, Drawn, MirrorStepped };
+  Kind kind = Kind::None;
+  DrawingTool tool = DrawingTool::Pen;
+  Cell from{0, 0};
+  Cell to{0, 0};
+  int cells = 0;
+};
+const ToolOutcome& LastToolOutcome();
+
 // The mark's frame on (or off: it is its own inverse) at its cell: a small
 // square outline, three pixels a side around the cell's centre, in the
 // colour exclusive-or 15, inside the cursor's frame and apart from it.

@@ -403,4 +403,35 @@ TEST(Mark, HasAFrameOfItsOwn) {
   EXPECT_EQ(ShownCellColour(0, 0), 200);
 }
 
+// What the status and the narration will tell of the last tool.
+TEST(ToolOutcome, TellsWhatTheLastToolDid) {
+  using Kind = ToolOutcome::Kind;
+  struct Case {
+    std::string keys;
+    Kind kind;
+    DrawingTool tool;
+    Cell from, to;
+    int cells;
+  };
+  const Case cases[] = {
+      {"l{Right}{Right}", Kind::MarkSet, DrawingTool::Line, {0, 0}, {0, 0}, 0},
+      {"+l{Right}{Right}{Down}l", Kind::Drawn, DrawingTool::Line, {0, 0}, {2, 1}, 3},
+      {"+m{Right}r{Down}r", Kind::Drawn, DrawingTool::Rectangle, {1, 0}, {1, 1}, 4},
+      {"+b{PgDn}{PgDn}b", Kind::Drawn, DrawingTool::Box, {0, 0}, {2, 2}, 9},
+      {"+ {Right}+f", Kind::Filled, DrawingTool::Fill, {1, 0}, {1, 0}, 899},
+      {"f", Kind::Filled, DrawingTool::Fill, {0, 0}, {0, 0}, 0},
+      {"{Right}b{Right}{Esc}", Kind::MarkTakenAway, DrawingTool::Box, {1, 0}, {2, 0}, 0},
+      {"mm", Kind::MirrorStepped, DrawingTool::Pen, {0, 0}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    RunPixed({"ega"}, "PPP\r" + c.keys);
+    const ToolOutcome& outcome = LastToolOutcome();
+    EXPECT_EQ(outcome.kind, c.kind) << c.keys;
+    EXPECT_EQ(outcome.tool, c.tool) << c.keys;
+    EXPECT_EQ(outcome.from, c.from) << c.keys;
+    EXPECT_EQ(outcome.to, c.to) << c.keys;
+    EXPECT_EQ(outcome.cells, c.cells) << c.keys;
+  }
+}
+
 }  // namespace
