@@ -2,7 +2,10 @@
 // editor's (bench/editor/) and the WebAssembly build's (bench/web/): moves in
 // all eight directions as extended keys and as typed capitals, Space, F4 now
 // and then (so about half of the keys paint), colour keys and steps, and
-// keys that mean nothing. 65 536 presses from a fixed seed.
+// other keys: letters and digits that mean nothing, but for `b`, the box
+// tool since the drawing tools came (one press in about 140 sets a mark or
+// finishes a box between two cells the moves reached). 65 536 presses from
+// a fixed seed, the same as before the tools.
 #pragma once
 
 #include <random>

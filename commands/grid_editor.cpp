@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/colour_selection.h"
+#include "commands/drawing_tools.h"
 #include "commands/history.h"
 #include "commands/key_builder.h"
 #include "commands/picture_cells.h"
@@ -48,10 +49,11 @@ void HandlePointer(const PointerEvent& event) {
     case PointerAction::LeftPress:
       if (MenuItemAt(event.x, event.y) != 0) {
         // Esc, with all it does here, then the press in the main menu.
+        TakeMarkAway();
         QueueKeys(std::string(1, kEsc));
         QueuePointer(event);
       } else if (const std::optional<Cell> cell = CellAt(event.x, event.y)) {
-        PressOnCell(*cell);
+        PressWithTool(*cell);
       }
       return;
     case PointerAction::LeftDrag:
@@ -60,6 +62,7 @@ void HandlePointer(const PointerEvent& event) {
     case PointerAction::LeftRelease:
       EndDrag();
       EndStep();
+      ReleaseWithTool(event.x, event.y);
       return;
     case PointerAction::RightPress:
       if (const std::optional<Cell> cell = CellAt(event.x, event.y)) TakeCellColour(*cell);
@@ -92,6 +95,7 @@ void PaintCursorCell() {
 // repaint the cursor's cell or redraw the screen, and goes on again at the
 // next pass, on the cursor's cell of then. The pass paints nothing.
 void UndoOrRedoInEditor(void (*action)()) {
+  TakeMarkAway();
   ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
   action();
   editor.lastCol = editor.cursorCol;
@@ -119,11 +123,13 @@ void RunGridEditor() {
       continue;
     }
     // Saving again stands for its keys, an Esc first; the pass itself
-    // paints nothing, the Esc paints as an Esc does.
+    // paints nothing but takes a mark away, the Esc paints as an Esc does.
     if (pressed == kSaveAgainKey) {
+      TakeMarkAway();
       QueueKeys(SaveAgainKeys(true));
       continue;
     }
+    if (TakeDrawingToolKey(pressed)) continue;
 
     if (pressed == kPaintToggle) editor.continuousPaint = !editor.continuousPaint;
 
@@ -139,7 +145,7 @@ void RunGridEditor() {
       editor.lastCol = editor.cursorCol;
       editor.lastRow = editor.cursorRow;
     }
-    if (pressed == kSpace || editor.continuousPaint) PaintCursorCell();
+    if (pressed == kSpace || editor.continuousPaint) PaintCursorCellMirrored();
     // A Space is a step of its own; a continuous-painting run is one step
     // until the pass that turns painting off, or Esc.
     if (!editor.continuousPaint) EndStep();

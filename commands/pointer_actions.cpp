@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "commands/colour_selection.h"
+#include "commands/drawing_tools.h"
 #include "commands/grid_editor.h"
 #include "graphics/drawing.h"
 #include "screen/editor_screen.h"
@@ -12,8 +13,9 @@
 namespace {
 
 // Moves the cursor's frame straight to the cell, as the movement keys move
-// it by one, and paints the cell as Space does (which puts the frame back
-// over the fill, the cursor having moved within this pass).
+// it by one, and paints the cell as Space does, with its mirror images
+// (which puts the frame back over the fill, the cursor having moved within
+// this pass).
 void JumpAndPaint(Cell cell) {
   if (cell.col != editor.cursorCol || cell.row != editor.cursorRow) {
     ToggleCursorFrame(editor.lastCol, editor.lastRow);
@@ -21,7 +23,7 @@ void JumpAndPaint(Cell cell) {
     editor.cursorRow = editor.lastRow = cell.row;
     ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
   }
-  PaintCursorCell();
+  PaintCursorCellMirrored();
 }
 
 }  // namespace

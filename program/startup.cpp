@@ -61,6 +61,8 @@ const char kUsage[] =
     "  arrows, Home, PgUp, End, PgDn\n"
     "                    move the cursor in \"Edit picture\"\n"
     "  Space             paint the cursor cell; F4 paints as the cursor moves\n"
+    "  f, l, r, b        fill; line, rectangle, box from a mark (the key twice)\n"
+    "  m                 mirror painting: left-right, top-bottom, both, off\n"
     "  +, -              the active colour up or down (it starts at black)\n"
     "  Ctrl+Z            undo; Ctrl+Y or Ctrl+Shift+Z redo\n"
     "  Ctrl+S            save again under the picture's name\n"

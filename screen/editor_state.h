@@ -12,6 +12,14 @@ struct PixFile;         // pixfile/pix_file.h
 struct EditHistory;     // commands/history.cpp
 struct PictureOrigin;   // commands/picture_origin.h
 
+// The drawing tools of "Edit picture" (commands/drawing_tools.h): the tool
+// of a mark, and what the pointer's left button does.
+enum class DrawingTool : uint8_t { Pen, Line, Rectangle, Box, Fill };
+
+// Mirror painting, in the order the key steps through it: every cell
+// painted is also painted at its images across the picture's middle.
+enum class MirrorMode : uint8_t { Off, LeftRight, TopBottom, Both };
+
 struct EditorState {
   int8_t pictureWidth = 0;
   int8_t pictureHeight = 0;
@@ -35,6 +43,18 @@ struct EditorState {
   bool dragOutside = false;
   int8_t dragCol = 0;
   int8_t dragRow = 0;
+  // The mark of a line, rectangle or box under way: set by its key, taken
+  // away when the same key finishes the tool (or by Esc, an undo or redo,
+  // a menu click). markTool is Line, Rectangle or Box while it is set.
+  bool markSet = false;
+  int8_t markCol = 0;
+  int8_t markRow = 0;
+  DrawingTool markTool = DrawingTool::Line;
+  MirrorMode mirror = MirrorMode::Off;
+  // The pointer's tool (the page's tool buttons; the window has Pen only),
+  // and whether the left button's press set the mark its release finishes.
+  DrawingTool pointerTool = DrawingTool::Pen;
+  bool pointerMarking = false;
   std::string nameField;    // always exactly eight characters
   std::string colourLabel;  // decimal text of activeColour, as last drawn
   ImageBuffer cursorSprite;

@@ -86,22 +86,32 @@ inline bool FrameOn(int c, int r) {
   return Px(corner.x, corner.y) == (CellColour(c, r) ^ 15);
 }
 
+// Whether cell (c, r) shows the mark's frame: the square of eight pixels
+// around its centre in the cell's colour exclusive-or 15.
+inline bool MarkOn(int c, int r) {
+  return Px(kCellSize * c + 4, kCellSize * r + 4) == (CellColour(c, r) ^ 15);
+}
+
 // Every cell of a cols x rows grid: the interior holds one colour, apart
-// from a whole frame outline; the grid lines are white; the preview pixel
-// shows the cell's colour. Returns the cells that carry a frame, and adds a
-// failure for every broken cell.
-inline std::vector<std::pair<int, int>> CheckCells(int cols, int rows) {
+// from a whole frame outline and a whole mark's frame; the grid lines are
+// white; the preview pixel shows the cell's colour. Returns the cells that
+// carry a frame, and adds a failure for every broken cell. The cells that
+// carry a mark go to *marks; without marks, a mark is a failure.
+inline std::vector<std::pair<int, int>> CheckCells(int cols, int rows,
+                                                   std::vector<std::pair<int, int>>* marks = nullptr) {
   std::vector<std::pair<int, int>> frames;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const int colour = CellColour(c, r);
       const bool framed = FrameOn(c, r);
+      const bool marked = MarkOn(c, r);
       int broken = 0;
       for (int y = 1; y <= 9; ++y)
         for (int x = 1; x <= 9; ++x) {
           const bool outline = x >= 2 && x <= 8 && y >= 2 && y <= 8 &&
                                (x == 2 || x == 8 || y == 2 || y == 8);
-          const int want = outline && framed ? colour ^ 15 : colour;
+          const bool ring = x >= 4 && x <= 6 && y >= 4 && y <= 6 && !(x == 5 && y == 5);
+          const int want = (outline && framed) || (ring && marked) ? colour ^ 15 : colour;
           if (Px(kCellSize * c + x, kCellSize * r + y) != want) ++broken;
         }
       for (int i = 0; i <= 10; ++i)
@@ -113,6 +123,8 @@ inline std::vector<std::pair<int, int>> CheckCells(int cols, int rows) {
       const ScreenPoint preview = PreviewPixel(c, r);
       EXPECT_EQ(Px(preview.x, preview.y), colour) << "preview of cell " << c << "," << r;
       if (framed) frames.push_back({c, r});
+      if (marked && marks != nullptr) marks->push_back({c, r});
+      EXPECT_TRUE(!marked || marks != nullptr) << "a mark on cell " << c << "," << r;
     }
   return frames;
 }

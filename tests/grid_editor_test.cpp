@@ -70,7 +70,8 @@ TEST_P(Movement, EveryKeyAtEveryEdgeAndCornerWraps) {
         EXPECT_EQ(Cell(editor.cursorCol, editor.cursorRow), expected);
         EXPECT_EQ(Cell(editor.lastCol, editor.lastRow), expected);
       }
-      // The same letter in lower case does nothing.
+      // The same letter in lower case moves nothing (`m` steps mirror
+      // painting, which this screen does not show).
       StartAt(static_cast<int8_t>(w), static_cast<int8_t>(h), c, r);
       const std::string lower(1, static_cast<char>(key.typed - 'A' + 'a'));
       EXPECT_EQ(FramesAfter(session, lower), (Cells{{c, r}})) << lower;

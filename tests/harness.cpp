@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 #include <random>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "base/palette.h"
+#include "commands/drawing_tools.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/framebuffer.h"
@@ -61,11 +63,22 @@ WorkingDir::~WorkingDir() {
   fs::current_path(previous_, ec);
 }
 
+void TakeToolChoice(const std::string& name) {
+  if (name == "mirror") {
+    StepMirrorMode();
+  } else if (const std::optional<DrawingTool> tool = PointerToolNamed(name)) {
+    SetPointerTool(*tool);
+  } else {
+    throw std::invalid_argument("no pointer tool is named " + name);
+  }
+}
+
 RunResult RunPixed(const std::vector<std::string>& args, const std::string& keys,
                    const fs::path& dir, const std::function<void(HeadlessDevice&)>& setup) {
   RunResult result;
   result.device = std::make_unique<HeadlessDevice>();
   result.device->AddKeys(keys);
+  result.device->onTool = &TakeToolChoice;
   if (setup) setup(*result.device);
   SetDevice(result.device.get());
 
@@ -91,6 +104,7 @@ RunResult RunPixed(const std::vector<std::string>& args, const std::string& keys
 }
 
 Session::Session(const std::string& mode) {
+  device.onTool = &TakeToolChoice;
   SetDevice(&device);
   cwd_ = std::make_unique<WorkingDir>(dir.path());
   const char* argv[] = {"pixed", mode.c_str(), nullptr};

@@ -71,6 +71,10 @@ struct RunResult {
   std::unique_ptr<HeadlessDevice> device;
 };
 
+// A {tool NAME} of a script, as the page's tool buttons choose it: pen,
+// line, rectangle, box or fill, or mirror (one step of mirror painting).
+void TakeToolChoice(const std::string& name);
+
 // Runs the whole program with the given words after the program name and
 // the key script (see ParseKeyScript), in dir (a fresh one when empty).
 // The screen stays in `screen`, the state in `editor` afterwards.

@@ -140,6 +140,20 @@ std::vector<Step> SlowDragAlongRow(int r, const std::string& jump) {
   return steps;
 }
 
+// The typed moves from one cell to another that the pointer's jump between
+// them stands for, without wrapping: diagonals first.
+std::string Jump(Cell from, Cell to) {
+  std::string keys;
+  while (from != to) {
+    const int dc = (to.col > from.col) - (to.col < from.col);
+    const int dr = (to.row > from.row) - (to.row < from.row);
+    keys += (dr < 0 ? "GHI" : dr == 0 ? "K?M" : "OPQ")[dc + 1];
+    from.col = static_cast<int8_t>(from.col + dc);
+    from.row = static_cast<int8_t>(from.row + dr);
+  }
+  return keys;
+}
+
 std::vector<Step> Concat(std::vector<std::vector<Step>> parts) {
   std::vector<Step> all;
   for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -334,6 +348,74 @@ const OracleCase kOracleCases[] = {
       {"PP\r++ {Esc}", "PP\r++ {Esc}"},
       {"\x13", "{Esc}HH\rABCDEFGH"},    // no Enter after eight letters
       {"\x13", "\rABCDEFGH"}},
+     0},
+    {"ToolButtonsStandForTheirKeys",
+     {"ega"},
+     {{"+" + kEnterEditor, "+" + kEnterEditor},
+      // Line, Rectangle and Box: the press is the jump and the key, the
+      // release the jump and the key again; a drag between does nothing.
+      {"{tool line}", ""},
+      {At("press", 3, 2), Jump({0, 0}, {3, 2}) + "l"},
+      {At("drag", 5, 5), ""},
+      {At("release", 8, 4), Jump({3, 2}, {8, 4}) + "l"},
+      {"{tool rectangle}+", "+"},
+      {At("press", 10, 10), Jump({8, 4}, {10, 10}) + "r"},
+      {At("release", 12, 15), Jump({10, 10}, {12, 15}) + "r"},
+      {"{tool box}+", "+"},
+      {At("press", 20, 1), Jump({12, 15}, {20, 1}) + "b"},
+      {At("release", 25, 3), Jump({20, 1}, {25, 3}) + "b"},
+      // Fill: the press is the jump and f; the release nothing.
+      {"{tool fill}+", "+"},
+      {At("press", 0, 29), Jump({25, 3}, {0, 29}) + "f"},
+      {At("release", 0, 29), ""},
+      {"+" + At("press", 9, 3), "+" + Jump({0, 29}, {9, 3}) + "f"},
+      // The right press takes the colour whatever the tool.
+      {At("right", 3, 2), Times(12, "+")},
+      // Pen: as ever.
+      {"{tool pen}" + At("press", 1, 1), Jump({9, 3}, {1, 1}) + " "},
+      {At("drag", 4, 1) + At("release", 4, 1), "M M M "},
+      {"{Esc}", "{Esc}"}},
+     0},
+    {"AReleaseOutsideThePictureLeavesTheMark",
+     {"ega"},
+     {{"++" + kEnterEditor, "++" + kEnterEditor},
+      {"{tool box}", ""},
+      {At("press", 2, 2), Jump({0, 0}, {2, 2}) + "b"},
+      {"{release 305,40}", ""},
+      // The next press finishes it; its release does nothing more.
+      {At("press", 6, 5), Jump({2, 2}, {6, 5}) + "b"},
+      {At("release", 9, 9), ""},
+      {"{tool line}" + At("press", 20, 20) + "{release 500,150}", Jump({6, 5}, {20, 20}) + "l"},
+      {"{Esc}", "{Esc}"},
+      {"{tool pen}", ""}},
+     0},
+    {"APressFinishesAMarkSetByItsKey",
+     {"ega"},
+     {{"+" + kEnterEditor + "l", "+" + kEnterEditor + "l"},
+      {At("press", 7, 9), Jump({0, 0}, {7, 9}) + "l"},
+      {At("drag", 9, 9) + At("release", 9, 9), ""},
+      {"+r", "+r"},
+      {At("press", 3, 4), Jump({7, 9}, {3, 4}) + "r"},
+      {At("release", 3, 4), ""},
+      {"+b{Right}", "+b{Right}"},
+      {At("press", 10, 12), Jump({4, 4}, {10, 12}) + "b"},
+      {At("release", 10, 12), ""},
+      // A menu click takes the mark away first, then leaves.
+      {"l", "l"},
+      {OnItem(3), "{Esc}{Esc}H\r"}},
+     0},
+    {"MirrorPaintingWithThePointer",
+     {"v2"},
+     {{"{F2}++" + kEnterEditor, "{F2}++" + kEnterEditor},
+      {"{tool mirror}", "m"},
+      {At("press", 2, 2), Jump({0, 0}, {2, 2}) + " "},
+      {At("drag", 5, 2) + At("release", 5, 2), "M M M "},
+      {"m+" + At("press", 14, 20), "m+" + Jump({5, 2}, {14, 20}) + " "},
+      {At("drag", 15, 22) + At("release", 15, 22), "Q P "},
+      {"{tool mirror}{tool line}", "m"},
+      {At("press", 28, 0), Jump({15, 22}, {28, 0}) + "l"},
+      {At("release", 20, 7), Jump({28, 0}, {20, 7}) + "l"},
+      {"{Esc}", "{Esc}"}},
      0},
     {"ThePressesOfTheStartUpMenuAreNotKeys",
      {},

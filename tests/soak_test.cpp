@@ -36,6 +36,7 @@
 #include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/harness.h"
+#include "tests/tool_model.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,10 @@ struct Model {
   int row = 0;
   bool continuousPaint = false;
   std::vector<int> cells = std::vector<int>(900, 0);
+  // The drawing tools: the mark of `l`, `r` or `b`, and mirror painting.
+  std::optional<tool_model::XY> mark;
+  char markKey = 0;
+  int mirror = 0;
   // Name entry and its command.
   bool save = false;
   std::string typed;
@@ -232,8 +237,41 @@ struct Model {
     }
   }
 
+  int& Cell(int c, int r) { return cells[static_cast<size_t>(r * gridWidth + c)]; }
+
+  void PaintMirrored(tool_model::XY cell) {
+    for (const tool_model::XY& image : tool_model::WithImages(cell, mirror, width, height))
+      Cell(image.first, image.second) = activeColour;
+  }
+
+  // `f`, `l`, `r`, `b`, `m`, and Esc while a mark is set: a pass of its
+  // own, which ends the step under way and is one itself.
+  bool Tool(unsigned char ch) {
+    if (ch != 'f' && ch != 'l' && ch != 'r' && ch != 'b' && ch != 'm' && !(ch == 27 && mark)) return false;
+    EndStep();
+    const Picture before = Now();
+    if (ch == 'f') {
+      tool_model::Fill({col, row}, activeColour, width, height, [&](int c, int r) { return Cell(c, r); },
+                       [&](int c, int r, int colour) { Cell(c, r) = colour; });
+    } else if (ch == 'm') {
+      mirror = (mirror + 1) % 4;
+    } else if (ch == 27) {
+      mark.reset();
+    } else if (mark && markKey == static_cast<char>(ch)) {
+      for (const tool_model::XY& cell : tool_model::Shape(markKey, *mark, {col, row})) PaintMirrored(cell);
+      mark.reset();
+    } else {
+      mark = tool_model::XY{col, row};
+      markKey = static_cast<char>(ch);
+    }
+    Record(before);
+    return true;
+  }
+
   void Grid(unsigned char ch) {
+    if (ch == kUndoKey || ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ)) mark.reset();
     if (UndoOrRedo(ch)) return;  // and nothing is painted
+    if (Tool(ch)) return;        // nor here
     if (ch == '>') continuousPaint = !continuousPaint;
     int dc = 0, dr = 0;
     switch (ch) {
@@ -255,7 +293,7 @@ struct Model {
     if (col > width - 1) col = 0;
     if (ch == ' ' || continuousPaint) {
       if (!stepStart) stepStart = Now();
-      cells[static_cast<size_t>(row * gridWidth + col)] = activeColour;
+      PaintMirrored({col, row});
     }
     if (!continuousPaint) EndStep();
     Colour(ch);
@@ -455,6 +493,7 @@ class Storm : public HeadlessDevice {
       return (ch == ';' || ch == '<' || ch == '=') && Chance(70) ? Ext(ch) : std::string(1, ch);
     }
     if (roll < 850) return std::string(1, static_cast<char>('a' + Pick(26)));
+    if (roll < 870) return std::string(1, "flrbm"[Pick(5)]);
     if (roll < 880) return UndoPress();
     return RandomPress();
   }
@@ -672,6 +711,9 @@ class Storm : public HeadlessDevice {
                "cursor " << int(editor.cursorCol) << "," << int(editor.cursorRow) << " in context " << static_cast<int>(model_.context) << ", expected "
                          << model_.col << "," << model_.row);
     SOAK_CHECK(editor.continuousPaint == model_.continuousPaint, "continuousPaint");
+    SOAK_CHECK(editor.markSet == model_.mark.has_value(), "markSet " << editor.markSet);
+    SOAK_CHECK(static_cast<int>(editor.mirror) == model_.mirror, "mirror " << static_cast<int>(editor.mirror)
+                                                                          << ", expected " << model_.mirror);
     if (model_.context != Context::Grid) SOAK_CHECK(editor.cursorVisible, "cursorVisible outside the editor");
     SOAK_CHECK(!editor.pixFile || model_.context == Context::Name, "a file open between commands");
   }
@@ -701,6 +743,17 @@ class Storm : public HeadlessDevice {
                      "broken frame on cell " << c << "," << r);
         }
         SOAK_CHECK(Pixel(x + 5, y + 5) == colour, "frame's inside on cell " << c << "," << r);
+      }
+    // The mark's frame on its cell and on no other.
+    for (int r = 0; r < model_.gridHeight; ++r)
+      for (int c = 0; c < model_.gridWidth; ++c) {
+        const int colour = Pixel(CellInterior(c, r).left, CellInterior(c, r).top);
+        const bool marked = model_.context == Context::Grid && model_.mark == tool_model::XY{c, r};
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+              SOAK_CHECK(Pixel(kCellSize * c + 5 + dx, kCellSize * r + 5 + dy) == (marked ? colour ^ 15 : colour),
+                         (marked ? "no mark on cell " : "a mark on cell ") << c << "," << r);
       }
     if (model_.context == Context::Grid) {
       SOAK_CHECK(frames == 1, frames << " cursor frames while the editor waits");

@@ -24,7 +24,7 @@ add_custom_command(
 add_custom_target(pixed_page_shared ALL DEPENDS ${PIXED_PAGE_SHARED})
 
 if(NOT EMSCRIPTEN)
-  pixed_include_rule(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
+  pixed_include_rule(pixed SOURCES app/web/main.cpp app/web/web_png.cpp app/web/pointer_tool.cpp
                      LINKS pixed_editor pixed_web_unbuilt pixed_convert)
   return()
 endif()
@@ -33,11 +33,12 @@ set(PIXED_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(PIXED_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/app/web)
 
 # The program: the editor on the browser device, with pixconv's palette
-# mapping exported to the page beside the browser's codecs (web_png.cpp).
-# It is an ES module whose default export makes a new instance of the
-# program (bridge.js imports it); the functions the page calls are those of
+# mapping exported to the page beside the browser's codecs (web_png.cpp),
+# and the pointer's tools for the page's buttons (pointer_tool.cpp). It is
+# an ES module whose default export makes a new instance of the program
+# (bridge.js imports it); the functions the page calls are those of
 # graphics/page_shared.h.
-pixed_executable(pixed SOURCES app/web/main.cpp app/web/web_png.cpp
+pixed_executable(pixed SOURCES app/web/main.cpp app/web/web_png.cpp app/web/pointer_tool.cpp
                  LINKS pixed_editor pixed_web pixed_convert)
 pixed_page_calls(PIXED_PAGE_CALLS)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/graphics/page_shared.h)

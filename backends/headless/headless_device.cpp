@@ -38,6 +38,17 @@ std::optional<ScriptEntry> PointerNamed(std::string text) {
   return std::nullopt;
 }
 
+// "tool line": a lowercase word after "tool ".
+std::optional<ScriptEntry> ToolNamed(const std::string& text) {
+  const std::string prefix = "tool ";
+  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size()) return std::nullopt;
+  const std::string name = text.substr(prefix.size());
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
+  ScriptEntry entry;
+  entry.tool = name;
+  return entry;
+}
+
 }  // namespace
 
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
@@ -54,6 +65,11 @@ std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
         }
         if (auto pointer = PointerNamed(inside)) {
           entries.push_back(*pointer);
+          i = close;
+          continue;
+        }
+        if (auto tool = ToolNamed(inside)) {
+          entries.push_back(*tool);
           i = close;
           continue;
         }
@@ -124,7 +140,11 @@ void HeadlessDevice::DropPointers(bool pausing) {
 }
 
 bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* pointer) {
-  if (pointer == nullptr) DropPointers(false);
+  for (size_t at = ~size_t{0}; at != nextKey;) {
+    at = nextKey;
+    TakeTools();
+    if (pointer == nullptr) DropPointers(false);
+  }
   if (nextKey < script.size() && script[nextKey].inPause)
     throw std::logic_error("pointer event " + std::to_string(nextKey + 1) +
                            " was to come in a pause, but the program waited for input first");
@@ -144,6 +164,13 @@ bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* poi
   return true;
 }
 
+void HeadlessDevice::TakeTools() {
+  while (nextKey < script.size() && !script[nextKey].tool.empty()) {
+    if (!onTool) throw std::logic_error("{tool " + script[nextKey].tool + "} in a script, but no one takes it");
+    onTool(script[nextKey++].tool);
+  }
+}
+
 // Every wait on the screen checks that the window would show all that was
 // drawn.
 void HeadlessDevice::CheckPresented() const {
@@ -159,6 +186,7 @@ bool HeadlessDevice::WaitScreenKey(std::string& keys) {
 // A pointer event next in the script is taken; a key goes through the key
 // wait, which a test's device may replace.
 bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
+  TakeTools();
   if (nextKey >= script.size() || !script[nextKey].pointer) return WaitScreenKey(keys);
   CheckPresented();
   return NextKey(keys, &pointer);

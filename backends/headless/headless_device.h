@@ -26,6 +26,7 @@ struct ScriptEntry {
   std::string keys;
   std::optional<PointerEvent> pointer;
   bool inPause = false;  // the pointer event comes during the next pause
+  std::string tool = {};  // a choice of the pointer's tool, as the page's buttons make it
 };
 
 // Splits a key script into key presses and pointer events. Characters
@@ -33,7 +34,9 @@ struct ScriptEntry {
 // 0 then 'H'; {ACTION X,Y} is a pointer event at screen pixel (X, Y), with
 // ACTION press, drag, release, right, wheelup or wheeldown (see
 // PointerAction), and {ACTION X,Y paused} one that comes while the program
-// pauses (in an animation). A '{' that opens neither stands for itself.
+// pauses (in an animation); {tool NAME} is a choice of the pointer's tool
+// (a lowercase word, such as line), handed to onTool when the program next
+// waits for input. A '{' that opens none of them stands for itself.
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
 
 
@@ -82,6 +85,9 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   // nextKey is the next to be taken (pointer events that the wait drops
   // passed over already).
   std::function<void()> onWait;
+  // Takes a {tool NAME} entry of the script; without it such an entry
+  // throws std::logic_error.
+  std::function<void(const std::string& name)> onTool;
   bool breakWhenExhausted = false;  // end of script acts as a break request
   bool showsStatus = true;          // takes the status as the window does
   bool narrates = true;             // takes the editor's sentences
@@ -121,6 +127,8 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
  private:
   bool NextKey(std::string& keys, std::optional<PointerEvent>* pointer);
   void DropPointers(bool pausing);
+  // Hands the tool choices next in the script to onTool.
+  void TakeTools();
   // Every wait on the screen checks that the window would show all that
   // was drawn.
   void CheckPresented() const;

@@ -11,6 +11,7 @@
 
 #include "backends/headless/headless_device.h"
 #include "bench/grid_script.h"
+#include "commands/drawing_tools.h"
 #include "commands/grid_editor.h"
 #include "commands/history.h"
 #include "commands/picture_cells.h"
@@ -163,6 +164,25 @@ void BM_UndoRedoFullStep(benchmark::State& state) {
   CloseEditor();
 }
 BENCHMARK(BM_UndoRedoFullStep)->Unit(benchmark::kMicrosecond);
+
+// A fill of all 900 cells of the 30 x 30 picture (each in a colour other
+// than the one before), recorded as its step, with the present of what it
+// painted (the window's key-to-screen adds its own present).
+void BM_FillFullPicture(benchmark::State& state) {
+  LoopDevice device;
+  OpenEditor(device, "v2");
+  int16_t colour = 0;
+  for (auto _ : state) {
+    colour = static_cast<int16_t>(colour % 255 + 1);
+    FillFrom(Cell{0, 0}, colour, &ShownCellColour);
+    EndStep();
+    PresentScreen();
+  }
+  state.SetItemsProcessed(900 * state.iterations());
+  state.counters["steps"] = static_cast<double>(UndoableSteps());
+  CloseEditor();
+}
+BENCHMARK(BM_FillFullPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -215,6 +215,10 @@ pixed_e2e_window_case(pointer_right_click pixed ega
 pixed_e2e_window_case(pointer_menu_click pixed ega
   "+{press 5,5}{release 5,5}{press 500,45}pic{Enter}"
   file:pic.PIX)
+# The drawing tools' keys, and presses that finish their marks: a line, a
+# rectangle and a box with mirror painting on, a fill, and a mark left set.
+pixed_e2e_window_case(pointer_finishes_mark pixed ega
+  "{Down}{Down}{Down}{Enter}+l{press 95,55}{release 95,55}m++r{Right}{press 205,145}{release 205,145}+b{press 35,255}{release 35,255}mmm++{PgDn}f{Right}l{Right}{Right}")
 
 # The text menu in a terminal.
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
