@@ -605,6 +605,7 @@ class Storm : public HeadlessDevice {
       // walk and the Esc come between.
       if (ch == 19 && (model_.context == Context::Menu || model_.context == Context::Grid)) {
         commandScreenKnown_ = false;
+        model_.mark.reset();  // before its Esc, which then leaves the editor
         for (const std::string& stand : SaveAgainPresses()) Deliver(stand);
         continue;
       }
