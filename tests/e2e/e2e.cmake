@@ -27,6 +27,9 @@ pixed_executable(pixed_headless_shot SOURCES ${PIXED_E2E_DIR}/headless_shot.cpp 
 pixed_executable(pixed_e2e_probe SOURCES ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp
                  LINKS pixed_editor pixed_window)
 
+# A stand-in for the speech server: what the window says, logged.
+pixed_executable(pixed_speech_standin SOURCES ${PIXED_E2E_DIR}/speech_standin.cpp)
+
 set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
 
 # The key-script names that xdotool calls otherwise.
@@ -140,7 +143,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pixed_executable(pixed_e2e_close SOURCES ${PIXED_E2E_DIR}/close_window.cpp LINKS PkgConfig::X11)
 
 # The test programs (shot, probe, close) sit next to pixed.
-set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES
+set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close pixed_speech_standin PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The program after start-up, in each mode (the window's size included).
