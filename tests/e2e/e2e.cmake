@@ -37,7 +37,7 @@ set(PIXED_E2E_XDOTOOL_NAMES Enter=Return Esc=Escape BS=BackSpace Space=space PgU
     Ins=Insert Del=Delete)
 # The keypad keys: the key script's stand-in for each.
 set(PIXED_E2E_KEYPAD KP_Add=+ KP_Subtract=- KP_Up={Up} KP_Down={Down})
-set(PIXED_E2E_CHARACTERS "+=plus" "-=minus" " =space")
+set(PIXED_E2E_CHARACTERS "+=plus" "-=minus" " =space" ".=period")
 
 # pixed_e2e_keys(KEYS XKEYS_VAR SCRIPT_VAR): KEYS (see above) as xdotool
 # words and as the headless device's key script.
@@ -218,6 +218,28 @@ pixed_e2e_window_case(pointer_right_click pixed ega
 pixed_e2e_window_case(pointer_menu_click pixed ega
   "+{press 5,5}{release 5,5}{press 500,45}pic{Enter}"
   file:pic.PIX)
+
+# The window's speech, against a stand-in speech server on a private socket:
+#   pixed_e2e_speech_case(NAME PROGRAM MODE "KEYS" [no-server])
+# PROGRAM pixed or probe, KEYS as for a window case (keys only). The texts
+# and SSIP priorities the server gets are the headless run's sentences (see
+# speech_case.sh); with no-server, one line on standard error and the
+# program goes on.
+function(pixed_e2e_speech_case name program mode keys)
+  pixed_e2e_keys("${keys}" xkeys script)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/speech_case.sh $<TARGET_FILE_DIR:pixed> ${name} ${program} ${mode}
+                   "${xkeys}" "${script}" ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+# The probe says each character it reads: messages, moves, alerts, and a
+# sentence that is a dot alone (SSIP doubles a leading dot).
+pixed_e2e_speech_case(speech_probe probe ega "am.mmxb{Up}m")
+# The editor's own sentences over the steps of drawing and saving a picture.
+pixed_e2e_speech_case(speech_editor pixed v2
+  "{Down}{Down}{Down}{Enter}{F2}+{Right}{Right} {Down}{F4}{Right}{Left}{F4}{Ctrl+Z}{Ctrl+Y}{Esc}{Up}{Up}{Enter}BOX{Enter}{Down}{Enter}NONE{Enter}x")
+# Without a speech server: one line on standard error, and the editor goes on.
+pixed_e2e_speech_case(speech_no_server pixed ega "{Down}{Up}" no-server)
 
 # The text menu in a terminal.
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)
