@@ -59,6 +59,7 @@ bool Listening(const char* path, std::string& reason) {
   return ok;
 }
 
+// libspeechd's error text (which the caller frees), without its "Error: ".
 std::string Taken(char* error, const char* otherwise) {
   std::string text = error != nullptr ? error : otherwise;
   std::free(error);
