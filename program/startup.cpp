@@ -67,6 +67,7 @@ const char kUsage[] =
     "  +, -              the active colour up or down (it starts at black)\n"
     "  Ctrl+Z            undo; Ctrl+Y or Ctrl+Shift+Z redo\n"
     "  Ctrl+S            save again under the picture's name\n"
+    "  c, w, s           say the cell, the cursor's row, the whole picture\n"
     "  Esc               back to the menu; \"Exit\" there ends pixed\n"
     "  Ctrl+C            end pixed at once\n"
     "\n"
@@ -75,6 +76,7 @@ const char kUsage[] =
     "                  while the desktop's screen reader runs; in the terminal's\n"
     "                  start-up menu only with --speak)\n"
     "  --no-speak      do not speak\n"
+    "  --recover       open the picture pixed kept unsaved last (in v2 without MODE)\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -102,6 +104,8 @@ bool NamesPicture(const std::string& path) {
 // The picture to open after the mode is chosen: the word after the mode
 // word, or the first word when that names the picture.
 std::string startPicture;
+// --recover: open the picture kept unsaved last.
+bool recoverKept = false;
 
 // One option word: help and version end the program at once, as does a
 // word that is no option. (The device's own options, such as --speak in the
@@ -116,6 +120,10 @@ void HandleOption(const std::string& word) {
     console.Write(VersionText("pixed"));
     Terminate(0);
   }
+  if (word == "--recover") {
+    recoverKept = true;
+    return;
+  }
   console.ErrorWrite("pixed: unknown option '" + ShownName(word) + "'\nTry 'pixed --help'.\n");
   Terminate(2);
 }
@@ -124,6 +132,7 @@ void HandleOption(const std::string& word) {
 // before MODE and FILE, each acted on in turn, in any order. The command
 // line is then what follows them (a FILE after MODE may start with '-').
 void TakeOptions(int argc, const char* const* argv) {
+  recoverKept = false;
   std::vector<const char*> words(argv, argv + argc);
   words.push_back(nullptr);
   SetCommandLine(argc, argv);
@@ -162,7 +171,20 @@ void SelectGraphicsMode() {
 
   const std::string word = FirstArgument();
   startPicture = PictureArgument();
-  if (word.empty()) {
+  if (recoverKept) {
+    // The picture kept last, in MODE, or in v2 as a FILE alone opens.
+    std::string reason;
+    startPicture = NewestKeptPicture(reason);
+    if (startPicture.empty()) {
+      ErrorLine("pixed: no unsaved picture is kept" + (reason.empty() ? std::string() : ": the state folder " + reason));
+      Terminate(1);
+    }
+    if (word.empty()) {
+      choose(2);
+      editor.modeChosen = true;
+    }
+  }
+  if (word.empty() && !editor.modeChosen) {
     ClearTextScreen();
     SetTextColour(kLightGrey);
     SetTextCursor(2, 10);
@@ -249,12 +271,40 @@ void StartEditor(int argc, const char* const* argv) {
   TellOfKeptPicture();
 }
 
+namespace {
+
+// The last sentence: why pixed ended, in words, and where unsaved changes
+// were kept.
+void SayTheEnd(int exitCode, const std::string& kept) {
+  if (!Narrating()) return;
+  std::string words = "pixed has ended";
+  if (exitCode == 0) {
+    words += ": Exit was chosen.";
+  } else if (exitCode == kBreakExitCode) {
+    words += ": it was stopped, by Ctrl+C, the window closed or a signal.";
+  } else if (exitCode == kOutOfMemory) {
+    words += ": memory ran out.";
+  } else if (!editor.modeChosen && editor.graphicsMode < 0) {
+    words += ": the key chose no mode.";
+  } else {
+    words += " with an error (" + std::to_string(exitCode) + ").";
+  }
+  // In the state folder, or (the page) in the storage beside the pictures.
+  if (!kept.empty())
+    words += " Unsaved changes were kept as " + ShownName(kept) +
+             (kept.find('/') != std::string::npos ? "; pixed --recover opens them." : "; Load picture opens them.");
+  Say(SentenceKind::Message, words);
+}
+
+}  // namespace
+
 int ProgramEntry(int argc, const char* const* argv) {
   try {
     try {
       StartEditor(argc, argv);
       RunMainMenu();
-      KeepUnsavedPicture();
+      const std::string kept = KeepUnsavedPicture();
+      SayTheEnd(0, kept);
       CloseGraph();
       Terminate(0);
     } catch (const std::bad_alloc&) {
@@ -262,7 +312,8 @@ int ProgramEntry(int argc, const char* const* argv) {
     }
   } catch (const ProgramEnd& end) {
     // Every break (a key, the window closed, a signal) ends here.
-    if (end.exitCode == kBreakExitCode) KeepUnsavedPicture();
+    if (end.exitCode == kBreakExitCode) SayTheEnd(end.exitCode, KeepUnsavedPicture());
+    else if (end.exitCode != 0) SayTheEnd(end.exitCode, "");
     return end.exitCode;
   }
   return 0;
