@@ -8,11 +8,13 @@
 
 #include "base/about.h"
 #include "base/colour_numbers.h"
+#include "commands/key_builder.h"
 #include "commands/load_save.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/console.h"
 #include "graphics/device.h"
+#include "graphics/colour_choice.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "pixfile/file_errors.h"
@@ -201,6 +203,7 @@ void StartEditor(int argc, const char* const* argv) {
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
+  SetColourChooser(PaletteClickKeys);
   SelectGraphicsMode();
   CaptureCursorSprite();
   if (startPicture.empty()) {
