@@ -77,7 +77,7 @@ enum class KeepResult : uint8_t {
 
 // The program's functions the page calls (the build exports them, with
 // main): the page's events, the memory for its strings and bytes, a palette
-// click, the colours' names and the PNG conversions.
+// click, the colours' names and RGB values and the PNG conversions.
 constexpr const char* kPageCalls[] = {
     "malloc",
     "free",
@@ -87,6 +87,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_touch",
     "pixed_web_choose_colour",
     "pixed_colour_name",
+    "pixed_colour_rgb",
     "pixed_png_export",
     "pixed_png_import",
     "pixed_png_import_indexed",

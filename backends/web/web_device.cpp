@@ -133,6 +133,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pixed_colour_name(int colour) {
   return name.c_str();
 }
 
+// Colour number n of the 16-colour palette (palette256 0) or of the 256,
+// as 0xRRGGBB, for the page's swatches.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_colour_rgb(int colour, int palette256) {
+  const Rgb c = ScreenColour(static_cast<uint8_t>(colour), palette256 != 0);
+  return (int{c.r} << 16) | (int{c.g} << 8) | int{c.b};
+}
+
 bool WebDevice::ChooseColour(int colour) {
   if (!waiting_ || !inputs_.Empty()) return false;
   const std::string keys = ColourChoiceKeys(colour);
