@@ -175,6 +175,7 @@ const device = {
       html += `<span style="color:${css[runColour]}">${run}</span>\n`;
     }
     $('console').innerHTML = html;
+    if (hooks.consoleShown) hooks.consoleShown();
   },
 
   keyTaken() {

@@ -80,6 +80,7 @@ function start() {
     beforeRun: (instance) => storage.load(instance.FS),
     on: {
       screenOpened: fit,
+      consoleShown: fit,
       keyWait: (...told) => {
         const note = noteFrom(...told);
         showKeys(note);

@@ -1,4 +1,4 @@
-// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]
+// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] [--statuses FILE] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
@@ -9,6 +9,8 @@
 // --storage-full makes every save's keep fail as a full browser storage does.
 // --keep keeps the picture, when it has unsaved changes, as an ending of the
 // program would (in $XDG_STATE_HOME/pixed).
+// --statuses FILE writes the editor's status at every key wait to FILE, one
+// a line (what the page's status card must say at each).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
   bool probe = false;
   bool text = false;
   bool keep = false;
+  const char* statuses = nullptr;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
     if (std::strcmp(argv[first], "--probe") == 0) {
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
       text = true;
     } else if (std::strcmp(argv[first], "--keep") == 0) {
       keep = true;
+    } else if (std::strcmp(argv[first], "--statuses") == 0 && first + 1 < argc) {
+      statuses = argv[++first];
     } else if (std::strcmp(argv[first], "--storage-full") == 0) {
       SetFileKeeper([](const std::string&, const std::string&) { return ENOSPC; });
     } else {
@@ -43,7 +48,9 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--probe] [--text] [--keep] [--storage-full] [--statuses FILE] MODE KEYSCRIPT OUT "
+                 "[WORD...]\n",
                  argv[0]);
     return 2;
   }
@@ -62,6 +69,14 @@ int main(int argc, char** argv) {
   } catch (const ScriptExhausted&) {
     // Waiting for the next key, as the real program will be.
     if (keep) KeepUnsavedPicture();
+  }
+  if (statuses != nullptr) {
+    std::ofstream out(statuses, std::ios::binary);
+    for (const std::string& status : device.statuses) out << status << "\n";
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", statuses);
+      return 2;
+    }
   }
   // The window's title the real program must show.
   if (!device.title.empty()) std::fprintf(stderr, "title: %s\n", device.WindowTitle().c_str());

@@ -17,7 +17,8 @@
 // keeper with it). "--typing held" types each run of the same key as that
 // key held down, the browser's auto-repeat giving the presses after the
 // first. Pointer events of a script ({press X,Y}, ...) are the mouse's, or
-// with "--pointing touch" a finger's, in a phone's viewport. The canvas after
+// with "--pointing touch" a finger's, in a phone's viewport on its side, or
+// with "--pointing phone" upright, through the two views of the screen. The canvas after
 // the last visit must equal, pixel for pixel, the headless device's screen
 // after the same visits (each a run of its own in one directory).
 //
@@ -241,6 +242,10 @@ async function checkPointing(page, options) {
   if (menuOpens) fail('a right press over the screen would open the browser\'s menu');
   const touchAction = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction);
   if (touchAction !== 'pinch-zoom') fail(`the screen's touch-action is "${touchAction}", not "pinch-zoom"`);
+  if (options.pointing === 'phone') {
+    const views = await page.evaluate(() => pixedPage.layout.views && !document.getElementById('screen-rest').hidden);
+    if (!views) fail('the upright phone does not show the screen as two views');
+  }
   if (options.pointing === 'mouse') {
     const cursorAt = async (x, y) => {
       const at = await pagePoint(page, x, y);
@@ -277,6 +282,9 @@ async function run(options, {browser, address: site, work}) {
   if (options.pointing === 'touch') {
     // A phone on its side: touch only, three device pixels to a CSS pixel.
     await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  } else if (options.pointing === 'phone') {
+    // Upright, where the screen is shown as two views.
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   }
   // Whether each key reached the browser, as seen after the page's handler.
   await page.evaluateOnNewDocument(() => {

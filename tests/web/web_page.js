@@ -508,10 +508,95 @@ cases.touch = async ({context, address, options, work}) => {
   const menu = await open(context, address, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   const letters = () => menu.evaluate(() => !document.getElementById('keybar-menu').hidden);
   if (!(await letters())) fail('the start-up menu\'s letters are not on the key bar');
+  // Every other key ends the program there: A, B and C alone, each with
+  // the mode it starts.
+  const offered = await menu.evaluate(() => Array.from(document.querySelectorAll('#keybar button'))
+      .filter((b) => b.offsetParent !== null).map((b) => b.textContent));
+  if (offered.join('|') !== 'A: 640 \u00d7 350, 16 colours|B: 640 \u00d7 400, 256 colours|C: 640 \u00d7 480, 256 colours') {
+    fail(`in the start-up menu the key bar offers ${JSON.stringify(offered)}`);
+  }
+  // The start-up text fits the phone's width, with no scroll bar.
+  const text = await menu.evaluate(() => {
+    const area = document.getElementById('console');
+    return {scroll: area.scrollWidth, width: area.clientWidth, page: document.documentElement.scrollWidth};
+  });
+  if (text.scroll > text.width || text.page > 390) fail(`the start-up text is ${text.scroll} wide in ${text.width}`);
   await (await menu.$('#keybar button[aria-label^="B:"]')).tap();
   await settled(menu);
   const opened = await menu.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
   if (opened.join() !== '640,400' || await letters()) fail(`B on the key bar opened ${opened.join(' x ')}, the letters still shown: ${await letters()}`);
+};
+
+// The status card and the palette: at every key wait the card says what
+// the headless run's status says after the same keys, a click on a swatch
+// is its keys (F1, + or -, the step's key), pixel for pixel, and only in
+// the main menu and "Edit picture"; after the click the keys go to the
+// editor again, while a swatch chosen from the keyboard keeps the focus.
+// In the script, {colour N} is a click on swatch N.
+cases.status_and_palette = async ({context, address, options, work}) => {
+  const runs = [
+    ['ega', '{colour 4}{F2}{colour 14}+{Down}{Down}{Down}{Enter}{F4}{colour 2}{Right}{F3}{colour 9}{F4}' +
+            '{Esc}{Up}{Up}{Enter}{colour 5}ab{Esc}{Up}{Enter}nothere{Enter}{colour 7}x{colour 12}'],
+    ['v2', '{colour 200}{Down}{Down}{Down}{Enter}{colour 17} {Right}{F2}{colour 255} '],
+  ];
+  for (const [mode, script] of runs) {
+    const page = await open(context, address + '?mode=' + mode);
+    for (const part of script.split(/(\{colour \d+\})/).filter(Boolean)) {
+      const colour = /^\{colour (\d+)\}$/.exec(part);
+      if (!colour) {
+        await keys(page, part);
+        continue;
+      }
+      const swatch = `#palette [data-colour="${colour[1]}"]`;
+      const [name, inert] = await page.evaluate((q) => [document.querySelector(q).getAttribute('aria-label'),
+        document.getElementById('palette').getAttribute('aria-disabled')], swatch);
+      if (!name.startsWith(colour[1] + ' ') || name.length < colour[1].length + 3) fail(`swatch ${colour[1]} is named "${name}"`);
+      await page.click(swatch);
+      await settled(page);
+      const focus = await page.evaluate(() => document.activeElement.id);
+      if (focus !== 'screen') fail(`after a click on swatch ${colour[1]} the focus is on "${focus}", not the screen`);
+      console.log(`${mode}: clicked swatch ${name}${inert === 'true' ? ' (inert here)' : ''}`);
+    }
+    const dir = path.join(work, 'headless-' + mode);
+    fs.mkdirSync(dir);
+    const statusFile = path.join(work, `statuses-${mode}.txt`);
+    const out = path.join(work, 'expected.ppm');
+    const result = childProcess.spawnSync(options.shot, ['--statuses', statusFile, mode, script, out],
+                                          {cwd: dir, encoding: 'utf8'});
+    if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
+    await sameScreen(page, readPpm(out), `${mode} after the palette's clicks`);
+    const want = fs.readFileSync(statusFile, 'utf8').split('\n').filter((line) => line !== '');
+    const got = await page.evaluate(() => pixedPage.statuses);
+    for (let i = 0; i < Math.max(want.length, got.length); i++) {
+      if (got[i] !== want[i]) fail(`${mode}: at key wait ${i + 1} the status card says "${got[i]}", the headless run "${want[i]}"`);
+    }
+    console.log(`${mode}: the status card said the headless run's status at all ${want.length} key waits`);
+    if (mode === 'ega') {
+      // The card's lines in "Edit picture" with painting on, and a swatch
+      // chosen from the keyboard, which keeps the focus.
+      await keys(page, '{Esc}{Down}{Down}{Down}{Enter}{F4}');
+      const card = await page.evaluate(() => Array.from(document.querySelectorAll('#state p:not([hidden])'),
+                                                        (p) => p.textContent));
+      const wantCard = ['Edit picture, colour 12 light red, step 10, painting', 'Colour 12: light red. Step 10',
+                        'Painting: every move paints', 'Cursor: column 2, row 1', 'untitled: not saved'];
+      if (card.join('|') !== wantCard.join('|')) fail(`the status card says ${JSON.stringify(card)}`);
+      await keys(page, '{F4}');
+      await page.focus('#palette [tabindex="0"]');
+      // 12 is on the second row of eight: right to 13, up to 5; down from
+      // there would leave the palette, and stays.
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Enter');
+      await settled(page);
+      const after = await page.evaluate(() => [document.getElementById('state-words').textContent,
+        document.activeElement.dataset.colour]);
+      if (after[0] !== 'Edit picture, colour 5 magenta, step 10' || after[1] !== '5') {
+        fail(`after Enter on the swatch above and right of 12: "${after[0]}", the focus on swatch ${after[1]}`);
+      }
+    }
+    await page.close();
+  }
 };
 
 // After one visit the page opens with no network: the server stopped and
