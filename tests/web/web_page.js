@@ -804,9 +804,15 @@ cases.png = async ({context, address, options, work}) => {
     const want = fs.readFileSync(path.join(files, 'want-' + stored), 'latin1');
     const got = (await listed(page))[stored];
     if (got !== want) fail(`${png} was not stored as pixconv import makes it: ${JSON.stringify(got)} against ${JSON.stringify(want)}; ${report}`);
+    // pixconv's words, but for its advice for the command line, which the
+    // page gives in its own.
     const lines = said.trim().split('\n');
     const first = lines[0].replace(/^wrote [^:]*: /, '');
-    if (!report.includes(first) || !report.includes(lines[1])) fail(`adding ${png} said "${report}", pixconv "${said}"`);
+    const advice = lines[1].startsWith('open it with pixed v1 or v2')
+      ? 'choose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15' : 'every mode shows it';
+    if (!report.includes(first) || !report.includes(advice) || /pixed [ev]|--force/.test(report)) {
+      fail(`adding ${png} said "${report}", pixconv "${said}"`);
+    }
     console.log(`${png} was added as pixconv imports it: ${first}`);
   }
   // A palette PNG keeps its indices, as in pixconv: a colour that the
