@@ -141,7 +141,8 @@ std::string ImportSizeRefusal(int width, int height, bool larger) {
   return "";
 }
 
-std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop) {
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop,
+                         ReportReader reader) {
   std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " + PaletteName(kind) +
                      " palette; ";
   const std::string counted =
@@ -168,8 +169,13 @@ std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pi
   }
   // The 16-colour mode shows a colour number by its low 4 bits alone.
   const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
-  text += sixteen ? "open it with pixed e, v1 or v2\n"
-                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  if (reader == ReportReader::Page) {
+    text += sixteen ? "every mode shows it\n"
+                    : "choose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15\n";
+  } else {
+    text += sixteen ? "open it with pixed e, v1 or v2\n"
+                    : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  }
   return text;
 }
 

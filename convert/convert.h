@@ -91,7 +91,12 @@ std::string SizeText(int width, int height);
 // unless larger pictures are asked for, "is W x H pixels, larger than the
 // editor's 30 x 30".
 std::string ImportSizeRefusal(int width, int height, bool larger);
+// Who an import's report is for: pixconv's command line names the modes by
+// pixed's mode words, the page by the sizes its start-up menu offers.
+enum class ReportReader : uint8_t { CommandLine, Page };
 // What an import tells of the picture it made, two lines: its size, palette
 // and how many pixels were not exact (and which of them were see-through,
-// and what they became), then the modes that show it.
-std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop);
+// and what they became), then the modes that show it ("open it with pixed
+// v1 or v2", in the page "choose 640 x 400 or 640 x 480").
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop,
+                         ReportReader reader = ReportReader::CommandLine);

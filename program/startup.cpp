@@ -9,12 +9,14 @@
 
 #include "base/about.h"
 #include "base/colour_numbers.h"
+#include "commands/key_builder.h"
 #include "commands/load_save.h"
 #include "commands/narration_words.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/console.h"
 #include "graphics/device.h"
+#include "graphics/colour_choice.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
@@ -43,7 +45,8 @@ const char kUsage[] =
     "Usage: pixed [OPTION...] [MODE [FILE]]\n"
     "       pixed [OPTION...] FILE\n"
     "\n"
-    "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
+    "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard\n"
+    "or the mouse.\n"
     "\n"
     "MODE chooses the graphics mode:\n"
     "  e, E, ega, EGA       640 x 350, 16 colours\n"
@@ -70,6 +73,13 @@ const char kUsage[] =
     "  c, w, s           say the cell, the cursor's row, the whole picture\n"
     "  Esc               back to the menu; \"Exit\" there ends pixed\n"
     "  Ctrl+C            end pixed at once\n"
+    "\n"
+    "The mouse, in the menu and in \"Edit picture\":\n"
+    "  click a cell      move the cursor there and paint it\n"
+    "  drag              paint every cell the pointer passes over\n"
+    "  right click       take the cell's colour as the active colour\n"
+    "  wheel             the active colour up or down, as + and -\n"
+    "  click an item     run that command of the menu\n"
     "\n"
     "Options, before MODE and FILE, in any order:\n"
     "  --speak         speak what happens, through speech-dispatcher (on by default\n"
@@ -259,6 +269,7 @@ void StartEditor(int argc, const char* const* argv) {
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
+  SetColourChooser(PaletteClickKeys);
   SelectGraphicsMode();
   if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();
