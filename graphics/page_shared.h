@@ -85,6 +85,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_wheel",
     "pixed_web_touch",
     "pixed_png_export",
+    "pixed_png_size_check",
     "pixed_png_import",
     "pixed_png_import_indexed",
     "pixed_png_data",

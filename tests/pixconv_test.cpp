@@ -1220,7 +1220,7 @@ TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {
       {"export", "A.PIX", "a.png", "--transparent"},
       {"import", "a.png", "A.PIX", "--palette", "ega", "--transparent", "16"},
       {"import", "a.png", "A.PIX", "--grid"},
-      {"import", "a.png", "A.PIX", "--scale", "2"},
+      {"import", "a.png", "A.PIX", "--scale", "0"},
       {"show"},
       {"show", "A.PIX", "--force"},
   };
