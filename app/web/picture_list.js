@@ -71,7 +71,14 @@ function showStatus(text) {
   $('status').textContent = text;
 }
 
-// A PNG download beside the picture's own link, made when it is asked for.
+// The pixels a cell of the PNG downloads, as the panel's choice says.
+function pngScale() {
+  const choice = $('png-scale');
+  return choice ? Number(choice.value) : 1;
+}
+
+// A PNG download beside the picture's own link, made when it is asked for
+// (again when the scale changed): a palette PNG, its colour numbers kept.
 function pngLink(name, bytes) {
   const link = document.createElement('a');
   link.href = '#';
@@ -79,15 +86,17 @@ function pngLink(name, bytes) {
   link.setAttribute('aria-label', `${name} as PNG`);
   link.className = 'png';
   link.addEventListener('click', async (event) => {
-    if (link.download) return;  // made: the browser downloads it
+    const scale = pngScale();
+    if (link.download && link.dataset.scale === String(scale)) return;  // made: the browser downloads it
     event.preventDefault();
     if (!program()) return;
-    const made = await toPng(program(), bytes);
+    const made = await toPng(program(), bytes, scale);
     if (made.error) {
       showStatus(`${name}: ${made.error}`);
       return;
     }
     link.href = storage.link(made.blob, 'image/png');
+    link.dataset.scale = String(scale);
     link.download = name.replace(/\.PIX$/i, '') + '.png';
     link.click();
   });

@@ -593,14 +593,20 @@ cases.png = async ({context, address, options, work}) => {
     c.drawImage(bitmap, 0, 0);
     return {width: bitmap.width, height: bitmap.height, rgba: Array.from(c.getImageData(0, 0, bitmap.width, bitmap.height).data)};
   }, base64);
-  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+  // The PNG download of a stored picture at scale pixels a cell.
+  const pngOf = async (name, scale) => {
+    await page.select('#png-scale', String(scale));
     await page.evaluate((n) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).click(), name);
-    await waitFor(page, (n) => !!document.querySelector(`#list a[aria-label="${n} as PNG"]`).download, name, `the PNG of ${name}`);
-    const made = await page.evaluate(async (n) => {
+    await waitFor(page, ([n, s]) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).dataset.scale === s,
+                  [name, String(scale)], `the PNG of ${name}`);
+    return page.evaluate(async (n) => {
       const link = document.querySelector(`#list a[aria-label="${n} as PNG"]`);
       const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
       return {name: link.download, base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))};
     }, name);
+  };
+  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+    const made = await pngOf(name, 1);
     const png = name.replace('.PIX', '.png');
     if (made.name !== png) fail(`the PNG of ${name} downloads as ${made.name}`);
     pixconv('export', name, 'want-' + png);
@@ -665,6 +671,28 @@ cases.png = async ({context, address, options, work}) => {
     await addFiles(page, [path.join(files, png)]);
     const back = (await listed(page))[png.replace('.png', '.PIX')];
     if (back !== fs.readFileSync(pix, 'latin1')) fail(`the PNG of ${path.basename(pix)} came back as ${JSON.stringify(back)}`);
+  }
+  // The download at every size keeps the colour numbers (16, 31 and 248 to
+  // 255 too, which look like 0 and 15), and pixconv import and the page's
+  // Add both make the very file of it, also where the picture's cells make
+  // larger blocks of one colour than the scale.
+  const keptCells = Array.from({length: 900}, (_, i) => i < 450 ? [16, 31, 248, 255, 0, 7][Math.floor(i / 15) % 6] : 0);
+  const kept = writePix('KEPT.PIX', 30, 30, keptCells);
+  await addFiles(page, [kept]);
+  for (const scale of [1, 4, 8, 16, 32]) {
+    const made = await pngOf('KEPT.PIX', scale);
+    const png = `kept-${scale}.png`;
+    fs.writeFileSync(path.join(files, png), Buffer.from(made.base64, 'base64'));
+    const said = pixconv('import', png, `KEPT${scale}.PIX`);
+    if (fs.readFileSync(path.join(files, `KEPT${scale}.PIX`), 'latin1') !== fs.readFileSync(kept, 'latin1')) {
+      fail(`pixconv import of the page's PNG at ${scale} is not KEPT.PIX: ${said}`);
+    }
+    const report = await addFiles(page, [path.join(files, png)]);
+    if ((await listed(page))[`kept-${scale}.PIX`] !== fs.readFileSync(kept, 'latin1')) {
+      fail(`the page's Add of its PNG at ${scale} did not store KEPT.PIX: ${report}`);
+    }
+    if (scale > 1 && !report.includes(`read as ${scale} x ${scale} blocks`)) fail(`Add at ${scale} said "${report}"`);
+    console.log(`the PNG at ${scale} pixels a cell (${made.base64.length * 3 / 4 | 0} bytes) comes back as KEPT.PIX in both`);
   }
   const refused = await addFiles(page, [path.join(files, 'toolarge.png')]);
   if (!refused.includes('toolarge.png is 31 x 5 pixels, larger than the editor\'s 30 x 30')) {
