@@ -64,12 +64,21 @@ std::string RuleName(const Rgb& c) {
   return name + hue;
 }
 
-}  // namespace
-
-std::string ColourName(int number) {
-  const int index = number & 255;
+std::string NameOf(int index) {
   if (index < 16) return kBaseNames[static_cast<size_t>(index)];
   if (index == 16 || index >= 248) return "black";
   if (index == 31) return "white";
   return RuleName(VgaPalette()[static_cast<size_t>(index)]);
+}
+
+}  // namespace
+
+const std::string& ColourName(int number) {
+  // Named once: the narration names a colour at nearly every key.
+  static const std::array<std::string, 256> names = [] {
+    std::array<std::string, 256> all;
+    for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = NameOf(i);
+    return all;
+  }();
+  return names[static_cast<size_t>(number & 255)];
 }

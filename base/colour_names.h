@@ -13,4 +13,4 @@
 // bright and mixed with white, "greyish" when it is dark and mixed with
 // grey, and "dark" or "very dark" by how bright its brightest part is.
 // Numbers outside 0 to 255 are named by their low 8 bits.
-std::string ColourName(int number);
+const std::string& ColourName(int number);

@@ -204,9 +204,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The libraries the programs link (SDL2, libpng, the C and C++ run times),
-# as dpkg-shlibdeps finds them.
+# The libraries the programs link (SDL2, libpng, the speech server's client
+# libspeechd2, GLib, the C and C++ run times), as dpkg-shlibdeps finds them;
+# the speech server itself is only recommended: pixed goes on without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS speech-dispatcher)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 # The source tarball (`cmake --build BUILD --target package_source`, or
 # scripts/package --source): the source tree as git holds it, in a folder

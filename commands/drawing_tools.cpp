@@ -2,23 +2,61 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "commands/grid_editor.h"
 #include "commands/history.h"
+#include "commands/narration_words.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
 #include "commands/pointer_actions.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/keys.h"
+#include "graphics/narration.h"
+#include "screen/tool_words.h"
 #include "screen/layout.h"
 
 namespace {
 
 ToolOutcome lastOutcome;
 
+// What a tool did, said at once: "line from 3, 4", "line from 3, 4 to 9,
+// 4, 7 cells", "filled 23 cells 4 red", "mark taken away", "mirror
+// painting left-right".
+void SayOutcome(const ToolOutcome& outcome) {
+  if (!Narrating()) return;
+  const std::string tool = ToolWords(outcome.tool);
+  const std::string from = CellWords(outcome.from.col, outcome.from.row);
+  std::string words;
+  switch (outcome.kind) {
+    case ToolOutcome::Kind::None:
+      return;
+    case ToolOutcome::Kind::MarkSet:
+      words = tool + " from " + from + ": move, then the same key again";
+      break;
+    case ToolOutcome::Kind::MarkTakenAway:
+      words = "mark taken away";
+      break;
+    case ToolOutcome::Kind::Filled:
+      words = outcome.cells == 0 ? "already " + ColourWords(editor.activeColour) + ", nothing filled"
+                                 : "filled " + std::to_string(outcome.cells) + (outcome.cells == 1 ? " cell " : " cells ") +
+                                       ColourWords(editor.activeColour);
+      break;
+    case ToolOutcome::Kind::Drawn:
+      words = tool + " from " + from + " to " + CellWords(outcome.to.col, outcome.to.row) + ", " +
+              std::to_string(outcome.cells) + (outcome.cells == 1 ? " cell" : " cells");
+      break;
+    case ToolOutcome::Kind::MirrorStepped:
+      words = "mirror painting " + MirrorWords(editor.mirror);
+      break;
+  }
+  Say(SentenceKind::Message, words);
+}
+
 void Tell(ToolOutcome::Kind kind, DrawingTool tool, Cell from, Cell to, int cells) {
   lastOutcome = ToolOutcome{kind, tool, from, to, cells};
+  SayOutcome(lastOutcome);
 }
 
 // Cells painted between presents in a large tool's pass, as in an undo: a
@@ -164,9 +202,23 @@ void TakeMarkAway() {
 
 const ToolOutcome& LastToolOutcome() { return lastOutcome; }
 
-void PaintCursorCellMirrored() {
+namespace {
+
+// "2, 1: now 4 red", or "already" when the cell had the colour.
+void SayPainted(int16_t before) {
+  if (!Narrating()) return;
+  const int16_t after = ShownCellColour(editor.cursorCol, editor.cursorRow);
+  Say(SentenceKind::Message, CellWords(editor.cursorCol, editor.cursorRow) + (before == after ? ": already " : ": now ") +
+                                 ColourWords(after) + (editor.mirror != MirrorMode::Off ? ", mirrored" : ""));
+}
+
+}  // namespace
+
+void PaintCursorCellMirrored(bool say) {
+  const int16_t before = ShownCellColour(editor.cursorCol, editor.cursorRow);
   if (editor.mirror == MirrorMode::Off && !editor.markSet) {
     PaintCursorCell();
+    if (say) SayPainted(before);
     return;
   }
   if (editor.markSet) ToggleMarkFrame();
@@ -174,6 +226,7 @@ void PaintCursorCellMirrored() {
   for (const Cell image : MirrorImages(CursorCell(), editor.mirror, PictureCols(), PictureRows()))
     PaintPictureCell(image, ShownCellColour(image.col, image.row), editor.activeColour);
   if (editor.markSet) ToggleMarkFrame();
+  if (say) SayPainted(before);
 }
 
 std::vector<Cell> MirrorImages(Cell cell, MirrorMode mode, int cols, int rows) {

@@ -51,8 +51,10 @@ void ToggleMarkFrame();
 void TakeMarkAway();
 
 // The cursor's cell painted as Space paints it, and with mirror painting
-// on its images too; the mark's frame stays on its cell.
-void PaintCursorCellMirrored();
+// on its images too; the mark's frame stays on its cell. Says the cell and
+// its colour unless told not to (the 0 that opens an extended key, which
+// continuous painting paints with too, is no step of its own to say).
+void PaintCursorCellMirrored(bool say = true);
 
 // The images of cell (c, r) in the mirror mode across the middle of a
 // picture of cols x rows cells (itself not included, nor an image that is

@@ -6,12 +6,16 @@
 #include "commands/drawing_tools.h"
 #include "commands/history.h"
 #include "commands/key_builder.h"
+#include "commands/narration_words.h"
+#include "commands/read_outs.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
 #include "commands/pointer_actions.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/keys.h"
+#include "graphics/narration.h"
+#include "screen/tool_words.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "screen/wait_note.h"
@@ -103,7 +107,35 @@ void UndoOrRedoInEditor(void (*action)()) {
   editor.cursorVisible = true;
 }
 
+namespace {
+
+// Entering "Edit picture": the picture's size, the cursor's cell and its
+// colour, the active colour and painting.
+void SayEditorEntered() {
+  if (!Narrating()) return;
+  std::string words = "Edit picture, " + std::to_string(CellsAlong(editor.pictureWidth)) + " by " +
+                      std::to_string(CellsAlong(editor.pictureHeight)) + ". Cursor at " +
+                      CellColourWords(editor.cursorCol, editor.cursorRow) + ". Colour " +
+                      ColourWords(editor.activeColour) + ". Painting " + (editor.continuousPaint ? "on." : "off.");
+  if (editor.mirror != MirrorMode::Off) words += " Mirror painting " + MirrorWords(editor.mirror) + ".";
+  Say(SentenceKind::Message, words);
+}
+
+// F4: on, or off with the cells whose colour the run changed.
+void SayPaintingToggled(size_t changed) {
+  if (!Narrating()) return;
+  if (editor.continuousPaint) {
+    Say(SentenceKind::Message, "Painting on");
+  } else {
+    Say(SentenceKind::Message, "Painting off, " + std::to_string(changed) + (changed == 1 ? " cell" : " cells") +
+                                   " changed");
+  }
+}
+
+}  // namespace
+
 void RunGridEditor() {
+  SayEditorEntered();
   for (;;) {
     if (editor.cursorVisible) ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
     NoteKeyWait(EditorWaitNote(KeyWait::GridEditor));
@@ -130,22 +162,36 @@ void RunGridEditor() {
       continue;
     }
     if (TakeDrawingToolKey(pressed)) continue;
+    // The read-out keys say and paint nothing, even with painting on.
+    if (HandleReadOut(pressed)) continue;
 
-    if (pressed == kPaintToggle) editor.continuousPaint = !editor.continuousPaint;
+    if (pressed == kPaintToggle) {
+      const size_t changed = OpenStepChangedCells();
+      editor.continuousPaint = !editor.continuousPaint;
+      SayPaintingToggled(changed);
+    }
 
+    bool wrapped = false;
     for (const Move& move : kMoves) {
       if (pressed != move.key) continue;
-      editor.cursorRow = Wrapped(editor.cursorRow + move.dRow, ReachableCells(editor.pictureHeight));
-      editor.cursorCol = Wrapped(editor.cursorCol + move.dCol, ReachableCells(editor.pictureWidth));
+      const int row = editor.cursorRow + move.dRow;
+      const int col = editor.cursorCol + move.dCol;
+      editor.cursorRow = Wrapped(row, ReachableCells(editor.pictureHeight));
+      editor.cursorCol = Wrapped(col, ReachableCells(editor.pictureWidth));
+      wrapped = row != editor.cursorRow || col != editor.cursorCol;
       editor.cursorVisible = true;
       ToggleCursorFrame(editor.lastCol, editor.lastRow);
     }
+    // A move that paints says what it painted; another says where it is.
+    if (editor.cursorVisible && pressed != kSpace && !editor.continuousPaint && Narrating())
+      Say(SentenceKind::Move, CellColourWords(editor.cursorCol, editor.cursorRow) + (wrapped ? ", wrapped" : ""));
 
     if (editor.cursorVisible) {
       editor.lastCol = editor.cursorCol;
       editor.lastRow = editor.cursorRow;
     }
-    if (pressed == kSpace || editor.continuousPaint) PaintCursorCellMirrored();
+    const bool opensExtendedKey = pressed == 0 && PendingKeyChar() >= 0;
+    if (pressed == kSpace || editor.continuousPaint) PaintCursorCellMirrored(!opensExtendedKey);
     // A Space is a step of its own; a continuous-painting run is one step
     // until the pass that turns painting off, or Esc.
     if (!editor.continuousPaint) EndStep();
@@ -157,6 +203,7 @@ void RunGridEditor() {
       EndStep();
       ToggleCursorFrame(editor.cursorCol, editor.cursorRow);
       editor.cursorVisible = true;
+      if (Narrating()) Say(SentenceKind::Message, "Main menu: " + MenuItemWords(editor.menuItem));
       return;
     }
   }

@@ -219,6 +219,12 @@ void RedoStep() {
   ++history.done;
 }
 
+size_t OpenStepChangedCells() {
+  size_t changed = 0;
+  for (const CellChange& cell : History().open) changed += cell.before != cell.after;
+  return changed;
+}
+
 size_t UndoableSteps() { return History().done; }
 size_t RedoableSteps() { return History().steps.size() - History().done; }
 

@@ -39,6 +39,8 @@ uint8_t TakeWholeRedo(uint8_t key);
 void NoteCellChange(int c, int r, int16_t before, int16_t after);
 // Ends the step under way; one that changed no cell is not recorded.
 void EndStep();
+// Cells whose colour the step under way changed, so far.
+size_t OpenStepChangedCells();
 
 // A command that redraws the picture: before is what the screen showed
 // first, and, when the command gave the picture another file (a Load), the

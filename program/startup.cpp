@@ -5,6 +5,7 @@
 #include <cctype>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/about.h"
 #include "base/colour_numbers.h"
@@ -39,8 +40,8 @@ constexpr ModeWords kModeWords[] = {
 };
 
 const char kUsage[] =
-    "Usage: pixed [MODE [FILE]]\n"
-    "       pixed FILE\n"
+    "Usage: pixed [OPTION...] [MODE [FILE]]\n"
+    "       pixed [OPTION...] FILE\n"
     "\n"
     "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
     "\n"
@@ -69,6 +70,11 @@ const char kUsage[] =
     "  Esc               back to the menu; \"Exit\" there ends pixed\n"
     "  Ctrl+C            end pixed at once\n"
     "\n"
+    "Options, before MODE and FILE, in any order:\n"
+    "  --speak         speak what happens, through speech-dispatcher (on by default\n"
+    "                  while the desktop's screen reader runs; in the terminal's\n"
+    "                  start-up menu only with --speak)\n"
+    "  --no-speak      do not speak\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -97,8 +103,10 @@ bool NamesPicture(const std::string& path) {
 // word, or the first word when that names the picture.
 std::string startPicture;
 
-// A first word that names no mode: help, version, or an error.
-void HandleOtherWord(const std::string& word) {
+// One option word: help and version end the program at once, as does a
+// word that is no option. (The device's own options, such as --speak in the
+// window, were taken out by the device before the program started.)
+void HandleOption(const std::string& word) {
   TextConsole& console = CurrentConsole();
   if (word == "-h" || word == "--help") {
     console.Write(kUsage);
@@ -108,11 +116,27 @@ void HandleOtherWord(const std::string& word) {
     console.Write(VersionText("pixed"));
     Terminate(0);
   }
-  if (word[0] == '-') {
-    console.ErrorWrite("pixed: unknown option '" + ShownName(word) + "'\nTry 'pixed --help'.\n");
-    Terminate(2);
+  console.ErrorWrite("pixed: unknown option '" + ShownName(word) + "'\nTry 'pixed --help'.\n");
+  Terminate(2);
+}
+
+// The command line without its options: the words that start with '-'
+// before MODE and FILE, each acted on in turn, in any order. The command
+// line is then what follows them (a FILE after MODE may start with '-').
+void TakeOptions(int argc, const char* const* argv) {
+  std::vector<const char*> words(argv, argv + argc);
+  words.push_back(nullptr);
+  SetCommandLine(argc, argv);
+  while (!FirstArgument().empty() && FirstArgument()[0] == '-') {
+    HandleOption(FirstArgument());
+    words.erase(words.begin() + 1);
+    SetCommandLine(static_cast<int>(words.size()) - 1, words.data());
   }
-  console.ErrorWrite("Unknown graphics mode: " + ShownName(word) + "\n\n" + kUsage);
+}
+
+// A first word that names no mode.
+void HandleOtherWord(const std::string& word) {
+  CurrentConsole().ErrorWrite("Unknown graphics mode: " + ShownName(word) + "\n\n" + kUsage);
   Terminate(1);
 }
 
@@ -186,7 +210,7 @@ void SelectGraphicsMode() {
       }
     }
   }
-  if (!matched && !word.empty() && word[0] != '-' && NamesPicture(FirstArgumentAsGiven())) {
+  if (!matched && !word.empty() && NamesPicture(FirstArgumentAsGiven())) {
     choose(2);
     startPicture = FirstArgumentAsGiven();
     matched = true;
@@ -209,7 +233,7 @@ void StartEditor(int argc, const char* const* argv) {
   // What the file layer has to tell (a backup it left alone) goes where the
   // program's other messages go.
   SetFileNoteSink([](const std::string& note) { ErrorLine("pixed: " + note); });
-  SetCommandLine(argc, argv);
+  TakeOptions(argc, argv);
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);

@@ -3,6 +3,7 @@
 #include "base/colour_names.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
+#include "screen/tool_words.h"
 
 KeyWaitNote EditorWaitNote(KeyWait wait) {
   KeyWaitNote note;
@@ -44,7 +45,15 @@ void DescribeEditorWait(KeyWaitNote& note) {
   // said: the words are made again only when something in them changed.
   static KeyWaitNote last;
   static bool described = false;
-  if (described && note.wait == last.wait && note.item == last.item && note.colour == last.colour &&
+  static bool lastMarkSet = false;
+  static int lastMark = -1;
+  static MirrorMode lastMirror = MirrorMode::Off;
+  const int mark = editor.markSet ? (static_cast<int>(editor.markTool) * 64 + editor.markCol) * 64 + editor.markRow : -1;
+  const bool toolsAsBefore = lastMarkSet == editor.markSet && lastMark == mark && lastMirror == editor.mirror;
+  lastMarkSet = editor.markSet;
+  lastMark = mark;
+  lastMirror = editor.mirror;
+  if (described && toolsAsBefore && note.wait == last.wait && note.item == last.item && note.colour == last.colour &&
       note.step == last.step && note.painting == last.painting && note.load == last.load &&
       note.height == last.height && note.text == last.text) {
     note.status = last.status;
@@ -63,8 +72,14 @@ std::string StatusWords(const KeyWaitNote& note) {
       const bool item = note.item >= 1 && note.item <= kMenuItemCount;
       return std::string("Main menu: ") + (item ? MenuEntryOf(note.item).text : "") + ", " + ColourWords(note);
     }
-    case KeyWait::GridEditor:
-      return "Edit picture, " + ColourWords(note) + (note.painting ? ", painting" : "");
+    case KeyWait::GridEditor: {
+      std::string words = "Edit picture, " + ColourWords(note) + (note.painting ? ", painting" : "");
+      if (editor.markSet)
+        words += ", " + ToolWords(editor.markTool) + " from " + std::to_string(editor.markCol + 1) + ", " +
+                 std::to_string(editor.markRow + 1);
+      if (editor.mirror != MirrorMode::Off) words += ", mirror " + MirrorWords(editor.mirror);
+      return words;
+    }
     case KeyWait::NamePrompt:
       return std::string(note.load ? "Load" : "Save") + " picture: type a name";
     case KeyWait::SizePrompt:

@@ -272,6 +272,7 @@ struct Model {
     if (ch == kUndoKey || ch == kRedoKey || ch == static_cast<unsigned char>(scan::CtrlShiftZ)) mark.reset();
     if (UndoOrRedo(ch)) return;  // and nothing is painted
     if (Tool(ch)) return;        // nor here
+    if (ch == 'c' || ch == 'w' || ch == 's') return;  // the read-outs: only words
     if (ch == '>') continuousPaint = !continuousPaint;
     int dc = 0, dr = 0;
     switch (ch) {

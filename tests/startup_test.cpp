@@ -136,6 +136,49 @@ TEST(OtherWords, UnknownOptionsExitWithTwo) {
   }
 }
 
+// Options come before MODE and FILE, in any order, and each is taken in
+// turn: the first that ends the program decides; what follows the options
+// is read as MODE and FILE, and a FILE may start with '-'.
+TEST(OtherWords, OptionsComeFirstInAnyOrder) {
+  struct Case {
+    std::vector<std::string> words;
+    int exitCode;
+    std::string errors;  // the start of standard error
+    bool help;           // the usage on standard output
+  };
+  const std::string unknownX = "pixed: unknown option '-x'\nTry 'pixed --help'.\n";
+  const Case cases[] = {
+      {{"--help", "-x"}, 0, "", true},
+      {{"-x", "--help"}, 2, unknownX, false},
+      {{"-x", "v2"}, 2, unknownX, false},
+      {{"--help", "v2"}, 0, "", true},
+      {{"--version", "--help"}, 0, "", false},
+      // Options after the mode word are no options: v2's FILE is "--help".
+      {{"v2", "--help", "-x"}, -1, "", false},
+      {{"Ega", "--help"}, 1, "Unknown graphics mode: Ega\n", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto run = RunPixed(c.words, "", dir.path());
+    const std::string words = ::testing::PrintToString(c.words);
+    if (c.exitCode < 0) {
+      EXPECT_TRUE(run.exhausted) << words;
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode) << words;
+    }
+    EXPECT_EQ(run.device->errors.substr(0, c.errors.size()), c.errors) << words;
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.device->errors, "") << words;
+    }
+    EXPECT_EQ(run.device->console.find("Usage: pixed [OPTION...] [MODE [FILE]]") == 0, c.help) << words;
+  }
+  // A FILE after MODE that starts with '-' is a picture's name.
+  TempDir dir;
+  auto run = RunPixed({"v2", "-x.pix"}, "", dir.path());
+  EXPECT_TRUE(run.exhausted);
+  EXPECT_EQ(run.device->title, "pixed - -x.pix");
+}
+
 TEST(RuntimeErrorReport, CodeInThreeDigitsAndAsExitCode) {
   HeadlessDevice device;
   SetDevice(&device);

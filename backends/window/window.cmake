@@ -12,6 +12,10 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # (server_scaling.h).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(X11_SCALING REQUIRED IMPORTED_TARGET xext xrender)
+# The speech server's client library (speech.h), and GDBus for the
+# question whether the desktop's screen reader runs (screen_reader.h).
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 pixed_library(pixed_window
   SOURCES
@@ -19,7 +23,11 @@ pixed_library(pixed_window
     backends/window/event_wait.cpp
     backends/window/sdl_keys.cpp
     backends/window/sdl_pointer.cpp
+    backends/window/screen_reader.cpp
     backends/window/server_scaling.cpp
+    backends/window/speech.cpp
+    backends/window/speech_options.cpp
     backends/window/window_device.cpp
   LINKS pixed_graphics pixed_kit pixed_terminal
-  EXTERNAL PkgConfig::SDL2 PkgConfig::X11 PkgConfig::X11_SCALING)
+  EXTERNAL PkgConfig::SDL2 PkgConfig::X11 PkgConfig::X11_SCALING
+           PkgConfig::SPEECHD PkgConfig::GIO)

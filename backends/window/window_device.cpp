@@ -15,6 +15,7 @@
 #include "backends/terminal/signals.h"
 #include "backends/terminal/text_console.h"
 #include "backends/window/display_loss.h"
+#include "backends/window/screen_reader.h"
 #include "graphics/console.h"
 #include "kit/status_title.h"
 
@@ -43,8 +44,28 @@ WindowDevice::WindowDevice() {
 // nothing is on its way to it (see event_wait.h).
 WindowDevice::~WindowDevice() { CloseScreen(); }
 
+void WindowDevice::ChooseSpeech(SpeechChoice choice) {
+  speechChoice_ = choice;
+  speaking_ = choice == SpeechChoice::On;
+}
+
+void WindowDevice::Say(const Sentence& sentence) {
+  if (!speaking_) return;
+  if (speech_ == nullptr) speech_ = std::make_unique<Speech>();
+  speech_->Say(sentence);
+}
+
 bool WindowDevice::OpenScreen(int width, int height, bool palette256, std::string& reason) {
   CloseScreen();
+  // The screen reader is asked once, when the first window opens: the
+  // terminal's start-up menu before it is the terminal's screen reader's.
+  if (speechChoice_ == SpeechChoice::ByScreenReader && !screenReaderAsked_) {
+    screenReaderAsked_ = true;
+    speaking_ = ScreenReaderRunning();
+  }
+  // Connects now, in the background, so that a missing server is told at
+  // the start.
+  if (speaking_ && speech_ == nullptr) speech_ = std::make_unique<Speech>();
   // The window's own surface, updated row by row, rather than a renderer
   // that would show the whole window at every present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -424,6 +445,7 @@ void WindowDevice::Delay(unsigned ms) {
 
 int RunWithWindow(int argc, char** argv, ProgramEntryFunction entry) {
   WindowDevice device;
+  device.ChooseSpeech(TakeSpeechOptions(argc, argv));
   TerminalConsole terminal;
   SetDevice(&device, &terminal);
   const int exitCode = RunProgram(argc, argv, entry);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "backends/window/sdl_keys.h"
 #include "backends/window/sdl_pointer.h"
 #include "backends/window/server_scaling.h"
+#include "backends/window/speech.h"
+#include "backends/window/speech_options.h"
 #include "graphics/console.h"
 #include "graphics/device.h"
 #include "kit/input_queue.h"
@@ -31,6 +34,12 @@ class WindowDevice : public ScreenDevice {
   void SetTitle(const std::string& title) override;
   bool ShowsStatus() const override { return true; }
   void ShowStatus(const std::string& status) override;
+  // Speaks the editor's sentences (speech.h) where the choice says so:
+  // with --speak from the start, by default once the window opens and
+  // only while the desktop's screen reader runs, with --no-speak never.
+  void ChooseSpeech(SpeechChoice choice);
+  bool Narrates() const override { return speaking_; }
+  void Say(const Sentence& sentence) override;
   // Converts what changed; the window itself is updated when the program
   // next waits (ShowScreen), so that drawing never waits for the display.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
@@ -105,6 +114,10 @@ class WindowDevice : public ScreenDevice {
   bool updateAll_ = false;     // the window must be shown whole again
   bool closed_ = false;  // the window was closed (or the program asked to quit)
   bool displayLossTold_ = false;
+  SpeechChoice speechChoice_ = SpeechChoice::Off;
+  bool speaking_ = false;
+  bool screenReaderAsked_ = false;
+  std::unique_ptr<Speech> speech_;  // from the first sentence, or the window's opening
   PauseClock pauses_;  // on the steady clock
   SdlKeyState keyState_;
   SdlPointerState pointerState_;

@@ -45,6 +45,13 @@ class LoopDevice : public HeadlessDevice {
     return true;
   }
   void Delay(unsigned) override {}
+  // The editor makes its status and its sentences at every key, as for a
+  // window that shows and speaks them; the device only counts them, as a
+  // device that hands them on would not keep them.
+  size_t statusesShown = 0;
+  size_t sentencesSaid = 0;
+  void ShowStatus(const std::string&) override { ++statusesShown; }
+  void Say(const Sentence&) override { ++sentencesSaid; }
 };
 
 void OpenEditor(LoopDevice& device, const char* mode) {
@@ -71,6 +78,7 @@ void BM_GridEditorKeys(benchmark::State& state) {
     presses += device.taken;
   }
   state.counters["keys_per_s"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kIsRate);
+  state.counters["sentences"] = static_cast<double>(device.sentencesSaid);
   state.SetItemsProcessed(static_cast<int64_t>(presses));
   state.SetLabel(state.range(0) == 0 ? "ega, 30x30" : "v2, 30x30");
   CloseEditor();

@@ -27,6 +27,9 @@ pixed_executable(pixed_headless_shot SOURCES ${PIXED_E2E_DIR}/headless_shot.cpp 
 pixed_executable(pixed_e2e_probe SOURCES ${PIXED_E2E_DIR}/probe_main.cpp ${PIXED_E2E_DIR}/probe_entry.cpp
                  LINKS pixed_editor pixed_window)
 
+# A stand-in for the speech server: what the window says, logged.
+pixed_executable(pixed_speech_standin SOURCES ${PIXED_E2E_DIR}/speech_standin.cpp)
+
 set(PIXED_E2E_OUT ${CMAKE_BINARY_DIR}/test-output)
 
 # The key-script names that xdotool calls otherwise.
@@ -34,7 +37,7 @@ set(PIXED_E2E_XDOTOOL_NAMES Enter=Return Esc=Escape BS=BackSpace Space=space PgU
     Ins=Insert Del=Delete)
 # The keypad keys: the key script's stand-in for each.
 set(PIXED_E2E_KEYPAD KP_Add=+ KP_Subtract=- KP_Up={Up} KP_Down={Down})
-set(PIXED_E2E_CHARACTERS "+=plus" "-=minus" " =space")
+set(PIXED_E2E_CHARACTERS "+=plus" "-=minus" " =space" ".=period")
 
 # pixed_e2e_keys(KEYS XKEYS_VAR SCRIPT_VAR): KEYS (see above) as xdotool
 # words and as the headless device's key script.
@@ -140,7 +143,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pixed_executable(pixed_e2e_close SOURCES ${PIXED_E2E_DIR}/close_window.cpp LINKS PkgConfig::X11)
 
 # The test programs (shot, probe, close) sit next to pixed.
-set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close PROPERTIES
+set_target_properties(pixed_headless_shot pixed_e2e_probe pixed_e2e_close pixed_speech_standin PROPERTIES
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The program after start-up, in each mode (the window's size included).
@@ -219,6 +222,28 @@ pixed_e2e_window_case(pointer_menu_click pixed ega
 # rectangle and a box with mirror painting on, a fill, and a mark left set.
 pixed_e2e_window_case(pointer_finishes_mark pixed ega
   "{Down}{Down}{Down}{Enter}+l{press 95,55}{release 95,55}m++r{Right}{press 205,145}{release 205,145}+b{press 35,255}{release 35,255}mmm++{PgDn}f{Right}l{Right}{Right}")
+
+# The window's speech, against a stand-in speech server on a private socket:
+#   pixed_e2e_speech_case(NAME PROGRAM MODE "KEYS" [no-server])
+# PROGRAM pixed or probe, KEYS as for a window case (keys only). The texts
+# and SSIP priorities the server gets are the headless run's sentences (see
+# speech_case.sh); with no-server, one line on standard error and the
+# program goes on.
+function(pixed_e2e_speech_case name program mode keys)
+  pixed_e2e_keys("${keys}" xkeys script)
+  add_test(NAME e2e.${name}
+           COMMAND bash ${PIXED_E2E_DIR}/speech_case.sh $<TARGET_FILE_DIR:pixed> ${name} ${program} ${mode}
+                   "${xkeys}" "${script}" ${ARGN})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
+endfunction()
+# The probe says each character it reads: messages, moves, alerts, and a
+# sentence that is a dot alone (SSIP doubles a leading dot).
+pixed_e2e_speech_case(speech_probe probe ega "am.mmxb{Up}m")
+# The editor's own sentences over the steps of drawing and saving a picture.
+pixed_e2e_speech_case(speech_editor pixed v2
+  "{Down}{Down}{Down}{Enter}{F2}+{Right}{Right} {Down}{F4}{Right}{Left}{F4}{Ctrl+Z}{Ctrl+Y}{Esc}{Up}{Up}{Enter}BOX{Enter}{Down}{Enter}NONE{Enter}x")
+# Without a speech server: one line on standard error, and the editor goes on.
+pixed_e2e_speech_case(speech_no_server pixed ega "{Down}{Up}" no-server)
 
 # The text menu in a terminal.
 pixed_e2e_terminal_case(menu_opens_window "a" "" 130 window)

@@ -1,4 +1,4 @@
-// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]
+// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] [--said FILE] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   bool probe = false;
   bool text = false;
   bool keep = false;
+  const char* saidFile = nullptr;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
     if (std::strcmp(argv[first], "--probe") == 0) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
       text = true;
     } else if (std::strcmp(argv[first], "--keep") == 0) {
       keep = true;
+    } else if (std::strcmp(argv[first], "--said") == 0 && first + 1 < argc) {
+      saidFile = argv[++first];
     } else if (std::strcmp(argv[first], "--storage-full") == 0) {
       SetFileKeeper([](const std::string&, const std::string&) { return ENOSPC; });
     } else {
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] [--text] [--keep] [--storage-full] MODE KEYSCRIPT OUT [WORD...]\n",
+    std::fprintf(stderr, "usage: %s [--probe] [--text] [--keep] [--storage-full] [--said FILE] MODE KEYSCRIPT OUT [WORD...]\n",
                  argv[0]);
     return 2;
   }
@@ -62,6 +65,19 @@ int main(int argc, char** argv) {
   } catch (const ScriptExhausted&) {
     // Waiting for the next key, as the real program will be.
     if (keep) KeepUnsavedPicture();
+  }
+  if (saidFile != nullptr) {
+    std::ofstream said(saidFile, std::ios::binary);
+    for (const HeadlessDevice::SaidSentence& s : device.said) {
+      const SentenceKind kind = s.sentence.kind;
+      said << (kind == SentenceKind::Move ? "move" : kind == SentenceKind::Alert ? "alert" : "message") << "\t"
+           << s.sentence.text << "\n";
+    }
+    said.close();
+    if (!said) {
+      std::fprintf(stderr, "cannot write %s\n", saidFile);
+      return 2;
+    }
   }
   // The window's title the real program must show.
   if (!device.title.empty()) std::fprintf(stderr, "title: %s\n", device.WindowTitle().c_str());

@@ -22,6 +22,11 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pixed-e2e.XXXXXX")
 # Every case, and every run of it, has a state folder of its own: pictures
 # kept at an ending, and the notice of them, are never shared.
 export XDG_STATE_HOME="$E2E_TMP/state"
+# No case reaches a real speech server, or finds a screen reader on a
+# session bus that would turn the window's speech on: the speech cases
+# start their own stand-in server and pass --speak.
+export SPEECHD_ADDRESS="unix_socket:$E2E_TMP/no-speech-server.sock"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
 # The processes end in the reverse order of their start, each waited for
 # before the next: the program (which may keep its unsaved picture first)
 # is gone before its display.

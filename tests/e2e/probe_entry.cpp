@@ -4,6 +4,7 @@
 
 #include "graphics/console.h"
 #include "graphics/drawing.h"
+#include "graphics/narration.h"
 #include "program/startup.h"
 
 namespace {
@@ -57,6 +58,19 @@ int ProbeEntry(int argc, const char* const* argv) {
         SetFillStyle(SolidFill, (code >> bit) & 1 ? 15 : 8);
         Bar(static_cast<int16_t>(x), static_cast<int16_t>(y - 4 * bit),
             static_cast<int16_t>(x + 3), static_cast<int16_t>(y - 4 * bit + 2));
+      }
+      // Each character read is said, in a sentence of the three kinds:
+      // "m" a move, "x" an alert, any other a message ("." one that is
+      // only a dot).
+      if (Narrating()) {
+        const std::string count = std::to_string(n + 1);
+        if (code == 'm') {
+          Say(SentenceKind::Move, "move " + count);
+        } else if (code == 'x') {
+          Say(SentenceKind::Alert, "alert " + count);
+        } else {
+          Say(SentenceKind::Message, code == '.' ? "." : "key " + std::to_string(code) + ", " + count);
+        }
       }
       // "p" starts a long pause, to close the window during it; "w" a
       // shorter one, to type ahead during it.
