@@ -102,6 +102,7 @@ bool NamesPicture(const std::string& path) {
 // The picture to open after the mode is chosen: the word after the mode
 // word, or the first word when that names the picture.
 std::string startPicture;
+bool startUntitled = false;
 
 // One option word: help and version end the program at once, as does a
 // word that is no option. (The device's own options, such as --speak in the
@@ -243,11 +244,16 @@ void StartEditor(int argc, const char* const* argv) {
   if (startPicture.empty()) {
     RedrawEditorScreen();
     StartUntitled();
+  } else if (startUntitled) {
+    startUntitled = false;  // for this start alone
+    OpenUntitledPicture(startPicture);
   } else {
     LoadStartPicture(startPicture);
   }
   TellOfKeptPicture();
 }
+
+void OpenStartPictureUntitled() { startUntitled = true; }
 
 int ProgramEntry(int argc, const char* const* argv) {
   try {

@@ -6,6 +6,7 @@
 import * as storage from './pictures.js';
 import {toPix, toPng} from './png.js';
 import {KeepResult} from './shared.js';
+import {encodeLink, modeOf, pixPicture} from './share_link.js';
 
 // A file's name and its extension (with the dot; '' when it has none).
 export function splitName(fileName) {
@@ -103,6 +104,35 @@ function pngLink(name, bytes) {
   return link;
 }
 
+// "Link": the address of the page with the picture in its fragment, put on
+// the clipboard (and on the button, data-link), in the mode the page runs
+// in.
+function linkButton(name, bytes) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = 'Link';
+  button.className = 'share';
+  button.setAttribute('aria-label', `Copy a link to ${name}`);
+  button.title = `Copy a link that opens ${name} in any browser (the picture is in the link; nothing is sent)`;
+  button.addEventListener('click', async () => {
+    const picture = pixPicture(bytes);
+    if (picture.error) {
+      showStatus(`${name} cannot be shared by link: ${picture.error}.`);
+      return;
+    }
+    const mode = modeOf(new URLSearchParams(location.search).get('mode'));
+    const url = location.origin + location.pathname + '#' + await encodeLink(picture, mode === null ? 2 : mode);
+    button.dataset.link = url;
+    try {
+      await navigator.clipboard.writeText(url);
+      showStatus(`The link to ${name} is copied (${url.length} characters).`);
+    } catch {
+      showStatus(`Copy the link to ${name}: ${url}`);
+    }
+  });
+  return button;
+}
+
 function listPictures() {
   const list = $('list');
   storage.dropLinks();
@@ -124,7 +154,7 @@ function listPictures() {
     remove.setAttribute('aria-label', `Delete ${name}`);
     remove.title = `Delete ${name} from this browser's storage`;
     remove.addEventListener('click', () => deletePicture(name));
-    item.append(link, size, pngLink(name, bytes), ' ', remove);
+    item.append(link, size, pngLink(name, bytes), ' ', remove, ' ', linkButton(name, bytes));
     list.append(item);
   }
   $('empty').hidden = names.length > 0;

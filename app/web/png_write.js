@@ -3,7 +3,7 @@
 // at more than one pixel a cell the scale in a text chunk ("pixed scale"),
 // which pixconv import and the page's Add read to take the picture back
 // cell by cell.
-import {crc32, squeeze} from './crc32.js';
+import {crc32, squeeze} from './deflate.js';
 
 const kSignature = [137, 80, 78, 71, 13, 10, 26, 10];
 export const scaleKeyword = 'pixed scale';

@@ -1,4 +1,5 @@
-// The page's start-up: the program started in the address's mode, the
+// The page's start-up: the program started in the address's mode (or a
+// shared link's picture in its own), the
 // page's parts (the screen's fitting, the keyboard, the pointer, the Keys
 // card, the list of pictures) joined to it, and the notice when it ends.
 // The one name put on the window is pixedPage, what the tests and the
@@ -10,9 +11,15 @@ import {noteFrom, showKeys, startKeys} from './keys.js';
 import {keepFile, startList} from './picture_list.js';
 import * as storage from './pictures.js';
 import {startPointer} from './pointer.js';
+import {pixText, takeLink} from './share_link.js';
 
 const $ = (id) => document.getElementById(id);
-const mode = new URLSearchParams(location.search).get('mode');
+// A shared link's picture (#p=...), read once and taken off the address:
+// it opens in its own mode; a damaged one opens an empty picture.
+const shared = await takeLink(location, history);
+const mode = shared && shared.mode ? shared.mode : new URLSearchParams(location.search).get('mode') ||
+                                                 (shared ? 'v2' : null);
+const kSharedFile = '/shared/link.PIX';
 // The build's version, in the address of every file of the site, so that
 // they can be kept for long.
 const version = document.documentElement.dataset.version || '';
@@ -56,10 +63,25 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker:', error));
 }
 
+if (shared) {
+  $('status').textContent = shared.error ? `The link's picture was not opened: ${shared.error}. This is an empty picture.`
+                                         : 'The link\'s picture is open; it is not stored here until you save it.';
+}
+
+// The link's picture goes to the program as a start-up FILE in memory
+// (outside the stored pictures' folder), opened as an untitled picture.
+function sharedPicture(fileSystem) {
+  fileSystem.mkdir('/shared');
+  fileSystem.writeFile(kSharedFile, pixText(shared.picture));
+}
+
 bridge.startProgram({
-  args: mode ? [mode] : [],
+  args: shared && shared.picture ? ['--untitled', mode, kSharedFile] : mode ? [mode] : [],
   version,
-  beforeRun: (instance) => storage.load(instance.FS),
+  beforeRun: (instance) => {
+    if (shared && shared.picture) sharedPicture(instance.FS);
+    return storage.load(instance.FS);
+  },
   on: {
     screenOpened: fit,
     keyWait: (...told) => showKeys(noteFrom(...told)),

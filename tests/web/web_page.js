@@ -701,6 +701,49 @@ cases.png = async ({context, address, options, work}) => {
   if ((await listed(page))['toolarge.PIX'] !== undefined) fail('the PNG larger than the editor\'s was added');
 };
 
+// A picture shared by link: "Link" gives the page's address with the
+// picture in its fragment; opened, the link shows the picture in its own
+// mode (over the address's ?mode=) as a start-up FILE opens, the same
+// screen as a Load of the file once the panel has sunk, untitled and not
+// stored, and the fragment is gone from the address. A damaged fragment
+// opens an empty picture and says what was wrong.
+cases.share = async ({context, address, options, work}) => {
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  const cells = Array.from({length: 30 * 30}, (_, i) => (i * 97 + (i >> 3)) % 256);
+  const text = [30, 30, ...cells].map((v) => v + '\r\n').join('');
+  fs.writeFileSync(path.join(dir, 'SHARED.PIX'), text);
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(dir, 'SHARED.PIX')]);
+  await page.evaluate(() => document.querySelector('#list button[aria-label="Copy a link to SHARED.PIX"]').click());
+  await waitFor(page, () => !!document.querySelector('#list button.share').dataset.link, null, 'the link');
+  const link = await page.evaluate(() => document.querySelector('#list button.share').dataset.link);
+  if (!link.startsWith(address + '#p=')) fail(`the link is ${link}`);
+  console.log(`the link of a full 30 x 30 picture of 256 colours is ${link.length} characters`);
+  if (link.length > 2000) fail(`the link is ${link.length} characters`);
+
+  const opened = await open(context, link.replace('#', '?mode=ega#'));
+  const seen = await opened.evaluate(() => ({title: document.title, hash: location.hash, search: location.search,
+                                             status: document.getElementById('status').textContent}));
+  if (!seen.title.startsWith('pixed - *untitled')) fail(`the link's picture is titled "${seen.title}"`);
+  if (seen.hash !== '' || seen.search !== '?mode=v2') fail(`the address after the link is ${seen.search}${seen.hash}`);
+  await sameScreen(opened, headlessScreen(options, dir, 'v2', ['{Enter}SHARED{Enter}']), 'the link\'s picture');
+  expectNames(await listed(opened), ['SHARED.PIX'], 'the storage after the link');
+  if ((await inFolder(opened)).join() !== 'SHARED.PIX') fail('the link\'s picture is in the stored pictures\' folder');
+  // Drawing on it and saving stores it as any picture.
+  await keys(opened, '{Down}{Down}{Down}{Enter}+ {Esc}{Up}{Up}{Enter}FROMLINK{Enter}');
+  await waitFor(opened, () => !!document.querySelector('#list a[download="FROMLINK.PIX"]'), null, 'the save');
+
+  // Damaged: a cut fragment.
+  const cut = await open(context, link.slice(0, link.length - 40));
+  const said = await cut.evaluate(() => document.getElementById('status').textContent);
+  if (!/not opened: it (is cut short|is damaged)/.test(said)) fail(`a cut link said "${said}"`);
+  await sameScreen(cut, headlessScreen(options, dir, 'v2', ['']), 'a cut link');
+  const edited = await open(context, address + '#p=AjMzMw');
+  const told = await edited.evaluate(() => document.getElementById('status').textContent);
+  if (!told.includes('format 2, and this page reads format 1')) fail(`a link of another format said "${told}"`);
+};
+
 const options = parseArguments(process.argv.slice(2));
 const run = cases[options.case];
 if (!run) fail(`unknown case ${options.case}`);

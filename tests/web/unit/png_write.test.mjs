@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 import zlib from 'node:zlib';
-import {crc32} from '../../../app/web/crc32.js';
+import {crc32} from '../../../app/web/deflate.js';
 import {paletteImage, readChunks} from '../../../app/web/png.js';
 import {packRows, palettePng} from '../../../app/web/png_write.js';
 
