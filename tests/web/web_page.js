@@ -744,6 +744,92 @@ cases.share = async ({context, address, options, work}) => {
   if (!told.includes('format 2, and this page reads format 1')) fail(`a link of another format said "${told}"`);
 };
 
+// All pictures out and in: "Download all" gives a ZIP that Debian's unzip
+// unpacks to the very bytes stored (a picture saved by the program among
+// them); a ZIP made by zip of a folder of PIX and PNG files adds them all,
+// with one question for every replacement and one report; a ZIP with an
+// entry that climbs out of its folder is refused whole.
+cases.zip = async ({context, address, options, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const run = (program, args, cwd) => {
+    const result = childProcess.spawnSync(program, args, {cwd, encoding: 'latin1'});
+    if (result.status !== 0) fail(`${program} ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  };
+  const write = (name, text) => fs.writeFileSync(path.join(files, name), text);
+  write('ONE.PIX', pix(['1', '2']));
+  write('WIDE.PIX', [3, 1, 40, 16, 255].map((v) => v + '\r\n').join(''));
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(files, 'ONE.PIX'), path.join(files, 'WIDE.PIX')]);
+  await keys(page, '{Down}{Down}{Down}{Enter}+++ {Right} {Esc}{Up}{Up}{Enter}SAVED{Enter}');
+  await waitFor(page, () => !!document.querySelector('#list a[download="SAVED.PIX"]'), null, 'the save');
+  const stored = await listed(page);
+
+  await page.evaluate(() => document.getElementById('download-all').click());
+  await waitFor(page, () => !!document.getElementById('download-all-link').download, null, 'Download all');
+  const zip = await page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById('download-all-link').href)).arrayBuffer());
+    return btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+  });
+  fs.writeFileSync(path.join(work, 'all.zip'), Buffer.from(zip, 'base64'));
+  const out = path.join(work, 'unzipped');
+  run('unzip', ['-q', path.join(work, 'all.zip'), '-d', out], work);
+  const unpacked = fs.readdirSync(out).sort();
+  if (unpacked.join() !== Object.keys(stored).sort().join()) fail(`unzip gave ${unpacked.join(', ')}`);
+  for (const name of unpacked) {
+    if (fs.readFileSync(path.join(out, name), 'latin1') !== stored[name]) fail(`${name} unzipped is not as stored`);
+  }
+  console.log(`unzip gives the stored bytes of ${unpacked.join(', ')}`);
+
+  // A folder zipped by zip: two replacements, two new pictures, one PNG.
+  const folder = path.join(work, 'folder');
+  fs.mkdirSync(folder);
+  const put = (name, text) => fs.writeFileSync(path.join(folder, name), text);
+  put('ONE.PIX', pix(['5', '6']));
+  put('saved.pix', pix(['7', '8']));
+  put('NEW.PIX', pix(['9', '10']));
+  put('LONGNAME1.PIX', pix(['11', '12']));
+  run(options.pixconv, ['export', path.join(out, 'WIDE.PIX'), 'W.png', '--scale', '4'], folder);
+  run('zip', ['-q', '-X', path.join(work, 'made.zip'), 'ONE.PIX', 'saved.pix', 'NEW.PIX', 'LONGNAME1.PIX', 'W.png'],
+      folder);
+  page.dialogs.length = 0;
+  const report = await addFiles(page, [path.join(work, 'made.zip')]);
+  if (page.dialogs.length !== 1 || !/ONE\.PIX, SAVED\.PIX/.test(page.dialogs[0])) {
+    fail(`the ZIP asked ${JSON.stringify(page.dialogs)}`);
+  }
+  if (!report.startsWith('From made.zip: added ONE.PIX (replaced), SAVED.PIX (replaced), NEW.PIX, LONGNAME.PIX, W.PIX.') ||
+      !report.includes('read as 4 x 4 blocks')) {
+    fail(`the ZIP was reported as "${report}"`);
+  }
+  const after = await listed(page);
+  const want = {'ONE.PIX': 'ONE.PIX', 'SAVED.PIX': 'saved.pix', 'NEW.PIX': 'NEW.PIX', 'LONGNAME.PIX': 'LONGNAME1.PIX'};
+  for (const [name, from] of Object.entries(want)) {
+    if (after[name] !== fs.readFileSync(path.join(folder, from), 'latin1')) fail(`${name} is not what ${from} held`);
+  }
+  if (after['W.PIX'] !== stored['WIDE.PIX']) fail('the PNG in the ZIP did not come back as WIDE.PIX');
+  console.log(`a ZIP made by zip added ${Object.keys(want).join(', ')}`);
+
+  // A name that goes up a folder: nothing of that ZIP is stored.
+  put('XXXEVIL.PIX', pix(['1', '1']));
+  run('zip', ['-q', '-X', path.join(work, 'evil.zip'), 'NEW.PIX', 'XXXEVIL.PIX'], folder);
+  const evil = fs.readFileSync(path.join(work, 'evil.zip'));
+  for (let at = evil.indexOf('XXXEVIL.PIX'); at >= 0; at = evil.indexOf('XXXEVIL.PIX', at + 1)) {
+    evil.write('../EVIL.PIX', at, 'latin1');
+  }
+  fs.writeFileSync(path.join(work, 'evil.zip'), evil);
+  fs.writeFileSync(path.join(folder, 'NEW.PIX'), pix(['0', '0']));
+  page.dialogs.length = 0;
+  const refused = await addFiles(page, [path.join(work, 'evil.zip')]);
+  if (!refused.includes('evil.zip was not added: "../EVIL.PIX" is in a folder or goes up one')) {
+    fail(`a ZIP with ../ was reported as "${refused}"`);
+  }
+  const untouched = await listed(page);
+  if (JSON.stringify(untouched) !== JSON.stringify(after) || page.dialogs.length !== 0) {
+    fail('a refused ZIP changed the storage, or asked');
+  }
+};
+
 const options = parseArguments(process.argv.slice(2));
 const run = cases[options.case];
 if (!run) fail(`unknown case ${options.case}`);
