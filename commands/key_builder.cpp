@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "commands/picture_origin.h"
+#include "graphics/colour_choice.h"
 #include "graphics/keys.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
@@ -71,4 +72,11 @@ std::string ColourKeys(int colour) {
   if (editor.colourStep == 5) keys += Extended(scan::F2);
   if (editor.colourStep == 10) keys += Extended(scan::F3);
   return keys;
+}
+
+std::string PaletteClickKeys(int colour) {
+  const KeyWait wait = LastKeyWait();
+  if (wait != KeyWait::MainMenu && wait != KeyWait::GridEditor) return "";
+  if (colour < 0 || colour >= (editor.palette256 ? 256 : 16)) return "";
+  return ColourKeys(colour);
 }

@@ -37,3 +37,10 @@ std::string LoadKeys(const std::string& fileName, bool fromGridEditor);
 // With continuous painting on, in "Edit picture", these keys paint the
 // cursor cell, as typed.
 std::string ColourKeys(int colour);
+
+// A palette click on colour (the page's palette, a test's {colour N}):
+// ColourKeys(colour), only while the program waits in the main menu or in
+// "Edit picture" and colour is one of the mode's palette; empty elsewhere,
+// where the palette does nothing. The editor's colour chooser
+// (graphics/colour_choice.h).
+std::string PaletteClickKeys(int colour);

@@ -16,6 +16,7 @@
 #include "commands/narration_words.h"
 #include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
+#include "commands/unsaved_keep.h"
 #include "graphics/console.h"
 #include "graphics/drawing.h"
 #include "graphics/narration.h"
@@ -194,6 +195,16 @@ void LoadStartPicture(const std::string& given) {
     PaintPicture();
     editor.pixFile.reset();
     // The history begins here: undo goes no further back than this picture.
+    std::string keptFrom;
+    if (IsKeptPicture(path, keptFrom)) {
+      // Kept by an earlier run: saved into the current directory, never
+      // into the state folder.
+      editor.pictureFolder.clear();
+      RecoveredFrom(keptFrom);
+      if (Narrating())
+        Say(SentenceKind::Message, "Recovered " + ShownName(keptFrom) + ": " + PictureWords(false) + ".");
+      return;
+    }
     BelongsToFile(path);
     if (Narrating()) Say(SentenceKind::Message, "Opened " + ShownName(PanelFileName(path)) + ": " + PictureWords(false) + ".");
     return;

@@ -40,6 +40,11 @@ void BelongsToFile(const std::string& path) {
   UpdatePictureTitle();
 }
 
+void RecoveredFrom(const std::string& name) {
+  editor.origin = MakeOrigin(name + " (recovered)", EmptyPictureCells(editor.pictureWidth, editor.pictureHeight), false);
+  UpdatePictureTitle();
+}
+
 std::shared_ptr<const PictureOrigin> CurrentOrigin() { return editor.origin; }
 
 void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin) { editor.origin = origin; }

@@ -25,6 +25,10 @@ void StartUntitled();
 // The picture shown now is the one in the file at path (just loaded or
 // saved).
 void BelongsToFile(const std::string& path);
+// The picture shown now was kept unsaved by an earlier run, from a file
+// named name: it belongs to no file ("NAME (recovered)", unsaved), so that
+// saving it asks for a name, in the folder Load and Save use.
+void RecoveredFrom(const std::string& name);
 // The origin now, shared with the steps of the history that change it.
 std::shared_ptr<const PictureOrigin> CurrentOrigin();
 void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin);

@@ -129,7 +129,10 @@ std::string TimeStamp() {
 bool WriteKeptFile(const std::string& folder, const std::string& bytes, std::string& path,
                    FileFailure& failure) {
   const std::string stem = folder + "/unsaved-" + TimeStamp();
-  const std::string ending = "-" + KeptNamePart(PictureName()) + ".PIX";
+  // Appended piece by piece, as the path below is.
+  std::string ending = "-";
+  ending += KeptNamePart(PictureName());
+  ending += ".PIX";
   for (unsigned long n = 1;; ++n) {
     // Appended piece by piece: GCC 12's Release build takes "-" +
     // std::string&& for an overlapping copy (-Wrestrict).
@@ -215,8 +218,8 @@ const char* ModeWord() {
 
 void SetKeepClock(KeepClock clock) { keepClock = clock; }
 
-void KeepUnsavedPicture() {
-  if (!editor.origin || !PictureUnsaved()) return;
+std::string KeepUnsavedPicture() {
+  if (!editor.origin || !PictureUnsaved()) return "";
   std::string path;
   FileFailure failure;
   try {
@@ -224,7 +227,7 @@ void KeepUnsavedPicture() {
     if (FilesLiveInMemory()) {
       if (WriteKeptInStorage(bytes, path, failure)) {
         ErrorLine("pixed: unsaved changes kept in " + ShownName(path));
-        return;
+        return path;
       }
     } else {
       std::string refusal;
@@ -232,7 +235,7 @@ void KeepUnsavedPicture() {
       if (!refusal.empty()) {
         ErrorLine("pixed: unsaved changes could not be kept: the state folder " + ShownName(StateFolderPath()) + " " +
                   refusal);
-        return;
+        return "";
       }
       if (folder.empty()) {
         failure = FailureFromErrno(errno);
@@ -241,13 +244,73 @@ void KeepUnsavedPicture() {
         PruneKeptFiles(folder, path);
         WriteNotice(folder, path);
         ErrorLine("pixed: unsaved changes kept in " + ShownName(path));
-        return;
+        return path;
       }
     }
   } catch (const std::bad_alloc&) {
     failure = OutOfMemoryFailure();
   }
   ErrorLine("pixed: unsaved changes could not be kept in " + ShownName(path) + ": " + FileErrorText(failure));
+  return "";
+}
+
+std::string NewestKeptPicture(std::string& reason) {
+  const std::string folder = StateFolder(&reason);
+  if (folder.empty()) return "";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return "";
+  std::string newest;
+  struct timespec newestTime {};
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsKeptName(entry->d_name)) continue;
+    const std::string file = folder + "/" + entry->d_name;
+    struct stat st {};
+    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    const bool later = newest.empty() || st.st_mtim.tv_sec > newestTime.tv_sec ||
+                       (st.st_mtim.tv_sec == newestTime.tv_sec &&
+                        (st.st_mtim.tv_nsec > newestTime.tv_nsec ||
+                         (st.st_mtim.tv_nsec == newestTime.tv_nsec && file > newest)));
+    if (later) {
+      newest = file;
+      newestTime = st.st_mtim;
+    }
+  }
+  closedir(dir);
+  return newest;
+}
+
+bool IsKeptPicture(const std::string& path, std::string& name) {
+  const size_t slash = path.rfind('/');
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!IsKeptName(file)) return false;
+  // In the state folder, however the path reaches it.
+  const std::string folder = StateFolder();
+  if (folder.empty()) return false;
+  struct stat inFolder {}, given {};
+  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::stat(folder.c_str(), &inFolder) != 0 || ::stat(parent.c_str(), &given) != 0 ||
+      inFolder.st_dev != given.st_dev || inFolder.st_ino != given.st_ino)
+    return false;
+  // unsaved-YYYYMMDD-HHMMSS[-N]-NAME.PIX: NAME after the time (and N),
+  // its %XX undone.
+  std::string rest = file.substr(8 + 15, file.size() - 8 - 15 - 4);
+  name = kUntitledName;
+  if (rest.empty()) return true;
+  rest.erase(0, 1);
+  const size_t dash = rest.find('-');
+  if (dash != std::string::npos && AllDigits(rest.substr(0, dash))) rest.erase(0, dash + 1);
+  std::string decoded;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    if (rest[i] == '%' && i + 2 < rest.size() + 0 && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+      decoded += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+      i += 2;
+    } else {
+      decoded += rest[i];
+    }
+  }
+  if (!decoded.empty()) name = decoded;
+  return true;
 }
 
 void TellOfKeptPicture() {
@@ -262,6 +325,7 @@ void TellOfKeptPicture() {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   // A kept file that is still there: one pruned since is not named.
   if (text.empty() || lstat(text.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  ErrorLine("pixed: the unsaved changes of an earlier run were kept in " + ShownName(text) + "; to open them: pixed " +
-            ModeWord() + " " + ShellWord(text));
+  const std::string mode = ModeWord();
+  ErrorLine("pixed: the unsaved changes of an earlier run were kept in " + ShownName(text) +
+            "; to open them: pixed --recover" + (mode == std::string("v2") ? "" : " " + mode));
 }

@@ -22,10 +22,20 @@ constexpr int kKeptUnsavedFiles = 20;
 constexpr int kKeptUnsavedInStorage = 9;
 
 // Keeps the picture when it differs from its file; says on standard error
-// where, or why it could not.
-void KeepUnsavedPicture();
-// At start-up: names the file an earlier run kept, once.
+// where, or why it could not. Gives where it was kept, or "".
+std::string KeepUnsavedPicture();
+// At start-up: names the file an earlier run kept, once, and how to open
+// it (pixed --recover).
 void TellOfKeptPicture();
+
+// The kept picture written last (by modification time) in the user's own
+// state folder, or empty when none is kept (why in reason, when the folder
+// cannot be used).
+std::string NewestKeptPicture(std::string& reason);
+// Whether path is a kept picture of the state folder; then name is the
+// NAME of the file it belonged to ("untitled" for a kept file of an
+// earlier version, which did not say).
+bool IsKeptPicture(const std::string& path, std::string& name);
 
 // The clock that names the kept files; tests set their own (nullptr: the
 // system's).

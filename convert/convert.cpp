@@ -253,7 +253,8 @@ ImportResult ImportBlocks(const PngImage& image, int block, PaletteKind kind, Ba
   return result;
 }
 
-std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop) {
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop,
+                         ReportReader reader) {
   std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " +
                      (result.block > 1 ? "read as " + SizeText(result.block, result.block) + " blocks, " : "") +
                      PaletteName(kind) + " palette; ";
@@ -281,8 +282,13 @@ std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pi
   }
   // The 16-colour mode shows a colour number by its low 4 bits alone.
   const bool sixteen = DefaultExportPalette(result.picture.cells) == PaletteKind::Ega;
-  text += sixteen ? "open it with pixed e, v1 or v2\n"
-                  : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  if (reader == ReportReader::Page) {
+    text += sixteen ? "every mode shows it\n"
+                    : "choose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15\n";
+  } else {
+    text += sixteen ? "open it with pixed e, v1 or v2\n"
+                    : "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n";
+  }
   return text;
 }
 

@@ -129,8 +129,13 @@ BlockChoice ChooseBlocks(const PngImage& image, int asked, bool larger);
 // ImportPicture of the image read as block x block blocks, its counts of
 // pixels not exact in the image's own pixels.
 ImportResult ImportBlocks(const PngImage& image, int block, PaletteKind kind, Backdrop backdrop = {});
+// Who an import's report is for: pixconv's command line names the modes by
+// pixed's mode words, the page by the sizes its start-up menu offers.
+enum class ReportReader : uint8_t { CommandLine, Page };
 // What an import tells of the picture it made, two lines: its size (and
 // "read as N x N blocks" when it was), palette
 // and how many pixels were not exact (and which of them were see-through,
-// and what they became), then the modes that show it.
-std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop);
+// and what they became), then the modes that show it ("open it with pixed
+// v1 or v2", in the page "choose 640 x 400 or 640 x 480").
+std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop,
+                         ReportReader reader = ReportReader::CommandLine);

@@ -32,7 +32,7 @@ PageConversion Convert(const PngImage& image) {
   PixFile file;
   WritePixPicture(file, result.picture);
   out.bytes.assign(file.bytes.begin(), file.bytes.end());
-  out.message = ImportReport(kind, result, image.pixels.size(), none);
+  out.message = ImportReport(kind, result, image.pixels.size(), none, ReportReader::Page);
   out.ok = true;
   return out;
 }

@@ -1,11 +1,13 @@
 #include "graphics/key_wait.h"
 
+#include "graphics/colour_choice.h"
 #include "graphics/console.h"
 
 namespace {
 
 KeyWaitListener currentListener = nullptr;
 KeyWaitDescriber currentDescriber = nullptr;
+KeyWait lastWait = KeyWait::StartMenu;
 
 }  // namespace
 
@@ -13,7 +15,10 @@ void SetKeyWaitListener(KeyWaitListener listener) { currentListener = listener; 
 
 void SetKeyWaitDescriber(KeyWaitDescriber describer) { currentDescriber = describer; }
 
+KeyWait LastKeyWait() { return lastWait; }
+
 void NoteKeyWait(const KeyWaitNote& note) {
+  lastWait = note.wait;
   const bool screenShows = ScreenShowsStatus();
   if (currentListener == nullptr && !screenShows) return;
   KeyWaitNote described = note;

@@ -56,6 +56,7 @@ enum KeyWaitFlag : int {
   kWaitPainting = 1,  // continuous painting is on
   kWaitLoad = 2,      // the name prompt is Load's
   kWaitHeight = 4,    // the size prompt asks for the height
+  kWaitUnsaved = 8,   // the picture differs from its file
 };
 
 // The modifier keys held in a key event from the page.
@@ -75,8 +76,8 @@ enum class KeepResult : uint8_t {
 };
 
 // The program's functions the page calls (the build exports them, with
-// main): the page's events, the memory for its strings and bytes, and the
-// PNG conversions.
+// main): the page's events, the memory for its strings and bytes, a palette
+// click, the colours' names and RGB values and the PNG conversions.
 constexpr const char* kPageCalls[] = {
     "malloc",
     "free",
@@ -84,6 +85,9 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_pointer",
     "pixed_web_wheel",
     "pixed_web_touch",
+    "pixed_web_choose_colour",
+    "pixed_colour_name",
+    "pixed_colour_rgb",
     "pixed_png_export",
     "pixed_png_size_check",
     "pixed_png_import",

@@ -23,6 +23,7 @@ class InputQueue {
   // A pause: the pointer events go, the keys stay.
   void DropPointers();
   void Clear() { queue_.clear(); }
+  bool Empty() const { return queue_.empty(); }
 
  private:
   struct Entry {

@@ -9,10 +9,3 @@
 
 std::string ShownName(const std::string& name);
 
-// The same as one word for a shell to read back as it is: as it is when it
-// holds only letters, digits and _@%+=:,./- (and is not empty), else in
-// single quotes ('\'' for a quote), or, when it holds a control character
-// or a byte that is not printable UTF-8, as $'...' with those bytes written
-// \ooo (the form of bash, zsh, ksh and the newer POSIX shells), so that
-// nothing reaches the terminal raw.
-std::string ShellWord(const std::string& text);

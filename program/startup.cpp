@@ -9,12 +9,14 @@
 
 #include "base/about.h"
 #include "base/colour_numbers.h"
+#include "commands/key_builder.h"
 #include "commands/load_save.h"
 #include "commands/narration_words.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/console.h"
 #include "graphics/device.h"
+#include "graphics/colour_choice.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
@@ -43,7 +45,8 @@ const char kUsage[] =
     "Usage: pixed [OPTION...] [MODE [FILE]]\n"
     "       pixed [OPTION...] FILE\n"
     "\n"
-    "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard.\n"
+    "A full-screen editor for pixel pictures, drawn cell by cell with the keyboard\n"
+    "or the mouse.\n"
     "\n"
     "MODE chooses the graphics mode:\n"
     "  e, E, ega, EGA       640 x 350, 16 colours\n"
@@ -67,14 +70,23 @@ const char kUsage[] =
     "  +, -              the active colour up or down (it starts at black)\n"
     "  Ctrl+Z            undo; Ctrl+Y or Ctrl+Shift+Z redo\n"
     "  Ctrl+S            save again under the picture's name\n"
+    "  c, w, s           say the cell, the cursor's row, the whole picture\n"
     "  Esc               back to the menu; \"Exit\" there ends pixed\n"
     "  Ctrl+C            end pixed at once\n"
+    "\n"
+    "The mouse, in the menu and in \"Edit picture\":\n"
+    "  click a cell      move the cursor there and paint it\n"
+    "  drag              paint every cell the pointer passes over\n"
+    "  right click       take the cell's colour as the active colour\n"
+    "  wheel             the active colour up or down, as + and -\n"
+    "  click an item     run that command of the menu\n"
     "\n"
     "Options, before MODE and FILE, in any order:\n"
     "  --speak         speak what happens, through speech-dispatcher (on by default\n"
     "                  while the desktop's screen reader runs; in the terminal's\n"
     "                  start-up menu only with --speak)\n"
     "  --no-speak      do not speak\n"
+    "  --recover       open the picture pixed kept unsaved last (in v2 without MODE)\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -103,6 +115,8 @@ bool NamesPicture(const std::string& path) {
 // word, or the first word when that names the picture.
 std::string startPicture;
 bool startUntitled = false;
+// --recover: open the picture kept unsaved last.
+bool recoverKept = false;
 
 // One option word: help and version end the program at once, as does a
 // word that is no option. (The device's own options, such as --speak in the
@@ -117,6 +131,10 @@ void HandleOption(const std::string& word) {
     console.Write(VersionText("pixed"));
     Terminate(0);
   }
+  if (word == "--recover") {
+    recoverKept = true;
+    return;
+  }
   console.ErrorWrite("pixed: unknown option '" + ShownName(word) + "'\nTry 'pixed --help'.\n");
   Terminate(2);
 }
@@ -125,6 +143,7 @@ void HandleOption(const std::string& word) {
 // before MODE and FILE, each acted on in turn, in any order. The command
 // line is then what follows them (a FILE after MODE may start with '-').
 void TakeOptions(int argc, const char* const* argv) {
+  recoverKept = false;
   std::vector<const char*> words(argv, argv + argc);
   words.push_back(nullptr);
   SetCommandLine(argc, argv);
@@ -163,7 +182,20 @@ void SelectGraphicsMode() {
 
   const std::string word = FirstArgument();
   startPicture = PictureArgument();
-  if (word.empty()) {
+  if (recoverKept) {
+    // The picture kept last, in MODE, or in v2 as a FILE alone opens.
+    std::string reason;
+    startPicture = NewestKeptPicture(reason);
+    if (startPicture.empty()) {
+      ErrorLine("pixed: no unsaved picture is kept" + (reason.empty() ? std::string() : ": the state folder " + reason));
+      Terminate(1);
+    }
+    if (word.empty()) {
+      choose(2);
+      editor.modeChosen = true;
+    }
+  }
+  if (word.empty() && !editor.modeChosen) {
     ClearTextScreen();
     SetTextColour(kLightGrey);
     SetTextCursor(2, 10);
@@ -238,6 +270,7 @@ void StartEditor(int argc, const char* const* argv) {
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
+  SetColourChooser(PaletteClickKeys);
   SelectGraphicsMode();
   if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();
@@ -253,6 +286,33 @@ void StartEditor(int argc, const char* const* argv) {
   TellOfKeptPicture();
 }
 
+namespace {
+
+// The last sentence: why pixed ended, in words, and where unsaved changes
+// were kept.
+void SayTheEnd(int exitCode, const std::string& kept) {
+  if (!Narrating()) return;
+  std::string words = "pixed has ended";
+  if (exitCode == 0) {
+    words += ": Exit was chosen.";
+  } else if (exitCode == kBreakExitCode) {
+    words += ": it was stopped, by Ctrl+C, the window closed or a signal.";
+  } else if (exitCode == kOutOfMemory) {
+    words += ": memory ran out.";
+  } else if (!editor.modeChosen && editor.graphicsMode < 0) {
+    words += ": the key chose no mode.";
+  } else {
+    words += " with an error (" + std::to_string(exitCode) + ").";
+  }
+  // In the state folder, or (the page) in the storage beside the pictures.
+  if (!kept.empty())
+    words += " Unsaved changes were kept as " + ShownName(kept) +
+             (kept.find('/') != std::string::npos ? "; pixed --recover opens them." : "; Load picture opens them.");
+  Say(SentenceKind::Message, words);
+}
+
+}  // namespace
+
 void OpenStartPictureUntitled() { startUntitled = true; }
 
 int ProgramEntry(int argc, const char* const* argv) {
@@ -260,7 +320,8 @@ int ProgramEntry(int argc, const char* const* argv) {
     try {
       StartEditor(argc, argv);
       RunMainMenu();
-      KeepUnsavedPicture();
+      const std::string kept = KeepUnsavedPicture();
+      SayTheEnd(0, kept);
       CloseGraph();
       Terminate(0);
     } catch (const std::bad_alloc&) {
@@ -268,7 +329,8 @@ int ProgramEntry(int argc, const char* const* argv) {
     }
   } catch (const ProgramEnd& end) {
     // Every break (a key, the window closed, a signal) ends here.
-    if (end.exitCode == kBreakExitCode) KeepUnsavedPicture();
+    if (end.exitCode == kBreakExitCode) SayTheEnd(end.exitCode, KeepUnsavedPicture());
+    else if (end.exitCode != 0) SayTheEnd(end.exitCode, "");
     return end.exitCode;
   }
   return 0;

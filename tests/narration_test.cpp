@@ -138,4 +138,24 @@ TEST(Narration, TheResultComesBeforeThePanelSinks) {
   EXPECT_GE(run.device->delays.size() - result.pausesBefore, 100u);
 }
 
+// The last sentence says why pixed ended and where unsaved changes went.
+TEST(Narration, TheEndSaysWhyAndWhereUnsavedChangesWent) {
+  const PrivateStateHome state;
+  const RunResult exit = RunPixed({"v2"}, "{Up}{Enter}");
+  EXPECT_EQ(exit.exitCode, 0);
+  EXPECT_EQ(exit.device->SaidTexts().back(), "pixed has ended: Exit was chosen.");
+
+  const RunResult kept = RunPixed({"v2"}, "PPP\r+ {Esc}", {}, [](HeadlessDevice& d) { d.breakWhenExhausted = true; });
+  EXPECT_EQ(kept.exitCode, 130);
+  const std::string last = kept.device->SaidTexts().back();
+  const std::string start = "pixed has ended: it was stopped, by Ctrl+C, the window closed or a signal. Unsaved "
+                            "changes were kept as " + (state.folder() / "unsaved-").string();
+  EXPECT_EQ(last.substr(0, start.size()), start);
+  EXPECT_EQ(last.substr(last.size() - 42), "-untitled.PIX; pixed --recover opens them.");
+
+  const RunResult noMode = RunPixed({}, "x");
+  EXPECT_EQ(noMode.exitCode, 1);
+  EXPECT_EQ(noMode.device->SaidTexts().back(), "pixed has ended: the key chose no mode.");
+}
+
 }  // namespace

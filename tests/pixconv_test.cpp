@@ -18,6 +18,7 @@
 
 #include "base/palette.h"
 #include "convert/convert.h"
+#include "convert/page_png.h"
 #include "pixconv/pixconv.h"
 #include "pixconv/png_codec.h"
 #include "pixfile/file_errors.h"
@@ -1173,6 +1174,21 @@ TEST_F(PixconvFiles, ImportTellsWhichModesShowItsColours) {
     EXPECT_EQ(r.out, "wrote " + c.args[2] + ": 1 x 1 cells, " + c.report);
   }
   EXPECT_EQ(ReadFile(dir / "RED.PIX"), Pix(1, 1, {40}));
+  // The page says the same with the sizes of its start-up menu for the
+  // mode words, and only that differs.
+  const struct {
+    uint32_t pixel;
+    std::string report;
+  } page[] = {
+      {0xFF0000FF, "vga palette; every pixel exact\nchoose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15\n"},
+      {Rgba(EgaPalette()[4]), "ega palette; every pixel exact\nevery mode shows it\n"},
+  };
+  for (const auto& c : page) {
+    const uint8_t rgba[] = {static_cast<uint8_t>(c.pixel >> 24), static_cast<uint8_t>(c.pixel >> 16),
+                            static_cast<uint8_t>(c.pixel >> 8), static_cast<uint8_t>(c.pixel)};
+    const PageConversion made = PagePngImport(rgba, 1, 1);
+    EXPECT_EQ(made.message, "1 x 1 cells, " + c.report);
+  }
 }
 
 TEST_F(PixconvFiles, ExportToADashWritesThePngToStandardOutput) {

@@ -417,6 +417,38 @@ const OracleCase kOracleCases[] = {
       {At("release", 20, 7), Jump({28, 0}, {20, 7}) + "l"},
       {"{Esc}", "{Esc}"}},
      0},
+    // A click on a swatch of the page's palette stands for F1, the shorter
+    // way round the palette with + or -, then the key of the step that was
+    // in force; in a prompt, on an error and in the start-up menu it is
+    // nothing.
+    {"PaletteClicks",
+     {"ega"},
+     {{"{colour 4}", "{F1}++++"},
+      {"{F2}{colour 14}", "{F2}{F1}------{F2}"},
+      {"{colour 14}", ""},                          // active already
+      {"+", "+"},                                   // past 15 by the step of 5: 0
+      {kEnterEditor + "{F4}", kEnterEditor + "{F4}"},
+      // With continuous painting on, each of the keys paints, as typed.
+      {"{colour 2}", "{F1}++{F2}"},
+      {"{F3}M{colour 9}", "{F3}M{F1}+++++++{F3}"},
+      {"{F4}{Esc}{Up}{Up}{Enter}", "{F4}{Esc}{Up}{Up}{Enter}"},
+      {"{colour 5}ab{colour 6}{Esc}", "ab{Esc}"},  // the name prompt
+      {"{Up}{Enter}nothere{Enter}", "{Up}{Enter}nothere{Enter}"},
+      {"{colour 5}x", "x"},                         // the file error
+      {"{colour 0}", "{F1}+++++++{F3}"},
+      {"{colour 15}", "{F1}-{F3}"}},
+     0},
+    {"PaletteClicksInTheLargePalette",
+     {"v2"},
+     {{"{colour 200}", "{F1}" + Times(56, "-")},
+      {"{F3}{colour 17}", "{F3}{F1}" + Times(73, "+") + "{F3}"},
+      {"{F1}" + kEnterEditor + "{colour 128}", "{F1}" + kEnterEditor + "{F1}" + Times(111, "+")},
+      {"{colour 129}{colour 127}", "{F1}+{F1}--"}},
+     0},
+    {"PaletteClicksInTheStartUpMenuAreNotKeys",
+     {},
+     {{"{colour 3}b", "b"}, {"{colour 3}", "{F1}+++"}},
+     0},
     {"ThePressesOfTheStartUpMenuAreNotKeys",
      {},
      {{"{press 5,5}{right 5,5}b", "b"}, {At("press", 1, 1), kEnterEditor + "Q "}},

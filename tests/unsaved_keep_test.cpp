@@ -159,7 +159,7 @@ TEST_F(FixedTime, TheFolderKeepsTheTwentyWrittenLastAndNothingElse) {
     // The next start names the file that is there.
     EXPECT_EQ(RunPixed({"e"}, "").device->errors,
               "pixed: the unsaved changes of an earlier run were kept in " + (StateDir() / kKept).string() +
-                  "; to open them: pixed e " + (StateDir() / kKept).string() + "\n");
+                  "; to open them: pixed --recover e\n");
   }
 }
 
@@ -232,26 +232,51 @@ TEST_F(FixedTime, TheNextStartNamesTheKeptFileOnceAndOpensIt) {
   const std::string kept = (StateDir() / kKept).string();
   const RunResult next = RunPixed({"v1"}, "");
   EXPECT_EQ(next.device->errors, "pixed: the unsaved changes of an earlier run were kept in " + kept +
-                                     "; to open them: pixed v1 " + kept + "\n");
+                                     "; to open them: pixed --recover v1\n");
   EXPECT_EQ(RunPixed({"v1"}, "").device->errors, "");
+  // Opened by its path, it is a recovered picture, as --recover opens it.
   const RunResult opened = RunPixed({"e", kept}, "");
   EXPECT_EQ(opened.device->errors, "");
   EXPECT_EQ(CellColour(0, 0), 2);
-  EXPECT_EQ(opened.device->title, std::string("pixed - ") + kKept);
+  EXPECT_EQ(opened.device->title, "pixed - *untitled (recovered)");
 }
 
-// What bash makes of word: printf's output for it.
-std::string ShellReads(const std::string& word) {
-  const TempDir dir;
-  WriteFileBytes(dir / "script", "printf %s " + word + "\n");
-  const std::string command = "bash " + (dir / "script").string();
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "(no shell)";
-  std::string out;
-  char chunk[256];
-  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-  pclose(pipe);
-  return out;
+// --recover opens the picture kept last, by when it was written: in v2
+// without a mode, titled for the file it belonged to, and saved into the
+// current directory, never into the state folder; the kept file stays.
+TEST_F(FixedTime, RecoverOpensTheNewestKeptPicture) {
+  TempDir work;
+  WriteFileBytes(work / "CAT.PIX", "2\r\n2\r\n1\r\n1\r\n1\r\n1\r\n");
+  RunPixed({"e", "CAT.PIX"}, kEdit + "{Right}{Down}++ " + kExitFromEditor, work.path());
+  const std::vector<std::string> kept = KeptFiles();
+  ASSERT_EQ(kept, std::vector<std::string>{"unsaved-20260301-123456-CAT.PIX.PIX"});
+  // An older one, written before, named for another picture.
+  WriteFileBytes(StateDir() / "unsaved-20270101-000000-DOG.PIX.PIX", "1\r\n1\r\n5\r\n");
+  fs::last_write_time(StateDir() / "unsaved-20270101-000000-DOG.PIX.PIX",
+                      fs::last_write_time(StateDir() / kept[0]) - std::chrono::hours(1));
+
+  RunPixed({}, "", work.path());  // takes the notice
+  const RunResult recovered = RunPixed({"--recover"}, "", work.path());
+  EXPECT_TRUE(recovered.exhausted);
+  EXPECT_EQ(recovered.device->openedHeight, 480);
+  EXPECT_EQ(recovered.device->title, "pixed - *CAT.PIX (recovered)");
+  EXPECT_EQ(CellColour(1, 1), 2);
+  EXPECT_EQ(editor.pictureFolder, "");
+
+  // Ctrl+S leaves the name to type; it is saved beside the work.
+  const RunResult saved = RunPixed({"--recover", "e"}, "\x13" "BACK\r", work.path());
+  EXPECT_EQ(saved.device->openedHeight, 350);
+  EXPECT_EQ(saved.device->title, "pixed - BACK.PIX");
+  EXPECT_EQ(FileBytes(work / "BACK.PIX"), "2\r\n2\r\n1\r\n1\r\n1\r\n2\r\n");
+  EXPECT_FALSE(fs::exists(StateDir() / "BACK.PIX"));
+  EXPECT_TRUE(fs::exists(StateDir() / kept[0]));
+}
+
+TEST_F(FixedTime, RecoverWithNothingKeptSaysSoAndEndsWithOne) {
+  const RunResult run = RunPixed({"--recover"}, "");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.device->errors, "pixed: no unsaved picture is kept\n");
+  EXPECT_FALSE(run.device->screenOpen);
 }
 
 // The messages about kept files print no control character raw, whether it
@@ -268,17 +293,15 @@ TEST_F(FixedTime, MessagesAboutKeptFilesAreEscapedAndTheCommandQuoted) {
     const RunResult run = RunPixed({"e"}, kEdit + "+ " + kExitFromEditor);
     EXPECT_EQ(run.device->errors, "pixed: unsaved changes kept in " + ShownName(kept) + "\n");
     const RunResult next = RunPixed({"v1"}, "");
-    const std::string prefix = "pixed: the unsaved changes of an earlier run were kept in " + ShownName(kept) +
-                               "; to open them: pixed v1 ";
-    ASSERT_EQ(next.device->errors.substr(0, prefix.size()), prefix);
-    std::string word = next.device->errors.substr(prefix.size());
-    ASSERT_FALSE(word.empty());
-    EXPECT_EQ(word.back(), '\n');
-    word.pop_back();
+    EXPECT_EQ(next.device->errors, "pixed: the unsaved changes of an earlier run were kept in " + ShownName(kept) +
+                                       "; to open them: pixed --recover v1\n");
     for (const char c : next.device->errors + run.device->errors)
       EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
-    EXPECT_EQ(word.find('\n'), std::string::npos);
-    EXPECT_EQ(ShellReads(word), kept);
+    // The command needs no path: --recover finds the file, however odd its
+    // folder's name.
+    const RunResult recovered = RunPixed({"--recover"}, "");
+    EXPECT_EQ(recovered.device->errors, "");
+    EXPECT_EQ(recovered.device->title, "pixed - *untitled (recovered)");
   }
   // What the notice holds, when it names a kept file with such a name.
   fs::create_directories(StateDir());
@@ -287,7 +310,7 @@ TEST_F(FixedTime, MessagesAboutKeptFilesAreEscapedAndTheCommandQuoted) {
   WriteFileBytes(StateDir() / "unsaved-notice", strange.string() + "\n");
   EXPECT_EQ(RunPixed({"e"}, "").device->errors,
             "pixed: the unsaved changes of an earlier run were kept in " + ShownName(strange.string()) +
-                "; to open them: pixed e " + ShellWord(strange.string()) + "\n");
+                "; to open them: pixed --recover e\n");
 }
 
 // The notice is neither written nor read through a link: a link at its name

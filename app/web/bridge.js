@@ -11,10 +11,14 @@ import createPixed from './pixed.js';
 // What the tests and the benchmarks read: state is "loading", "running",
 // "waiting" (for a key, with none typed ahead) or "ended"; layout is how
 // the screen was last fitted; program is the running instance.
+// statuses is the status card's words at every key wait, in order, and
+// kept the picture an ending kept (its name in the storage), or null.
 export const page = {
   state: 'loading',
   exitCode: null,
   reports: '',
+  statuses: [],
+  kept: null,
   layout: null,
   stats: {firstPresent: null, firstFrame: null, keyLatencies: [], trace: null},
   get program() { return instance; },
@@ -36,6 +40,9 @@ let ended = false;
 let unsaved = false;   // the title shows unsaved changes
 let lastInput = null;  // the time of the last key or pointer event handed over
 let pendingKey = null; // the time of the one the program took last
+let rest = null;       // the second view's canvas (fit.js shows it on small screens)
+let restContext = null;
+let keptSince = null;  // the last file kept since the last key wait
 
 // The running program, once it has started (and after it ended, for its
 // conversions); null while it loads.
@@ -51,6 +58,21 @@ export const screenSize = () => ({width, height});
 // ones, and the program has not ended (once it has, its unsaved picture is
 // in the storage already, UNSAVED1.PIX to UNSAVED9.PIX).
 export const unsavedChanges = () => unsaved && !ended;
+
+// Copies rows top to bottom of the screen to the second view, while it is
+// shown (all of them when no rows are given).
+export function copyToViews(top = 0, bottom = height - 1) {
+  if (!context || !rest || rest.hidden) return;
+  if (rest.width !== width || rest.height !== height) {
+    rest.width = width;
+    rest.height = height;
+    restContext = rest.getContext('2d', {alpha: false});
+    top = 0;
+    bottom = height - 1;
+  }
+  const rows = bottom - top + 1;
+  if (rows > 0) restContext.drawImage(canvas, 0, top, width, rows, 0, top, width, rows);
+}
 
 // The keyboard's focus on the screen the program shows: the canvas, or the
 // console area of the text menu.
@@ -94,6 +116,7 @@ const device = {
     width = w;
     height = h;
     canvas = $('screen');
+    rest = $('screen-rest');
     canvas.width = w;
     canvas.height = h;
     context = canvas.getContext('2d', {alpha: false});
@@ -118,6 +141,7 @@ const device = {
     const rows = bottom - top + 1;
     const view = new Uint8ClampedArray(heap.buffer, pointer + top * w * 4, rows * w * 4);
     context.putImageData(new ImageData(view, w, rows), 0, top);
+    copyToViews(top, bottom);
     const now = performance.now();
     if (page.stats.firstPresent === null) {
       page.stats.firstPresent = now;
@@ -151,6 +175,7 @@ const device = {
       html += `<span style="color:${css[runColour]}">${run}</span>\n`;
     }
     $('console').innerHTML = html;
+    if (hooks.consoleShown) hooks.consoleShown();
   },
 
   keyTaken() {
@@ -167,9 +192,10 @@ const device = {
   },
 
   // Which key wait the program is in, told before it waits (KeyWait and
-  // KeyWaitFlag of shared.js).
-  keyWait(wait, item, column, row, colour, flags, text) {
-    hooks.keyWait(wait, item, column, row, colour, flags, text);
+  // KeyWaitFlag of shared.js), with the editor's status.
+  keyWait(...told) {
+    keptSince = null;
+    hooks.keyWait(...told);
   },
 
   // Waits until the page's clock reaches deadline. Nested timers are held
@@ -194,6 +220,7 @@ const device = {
 
   // The program's save of path; resolves to a KeepResult.
   keepFile(path, bytes) {
+    keptSince = path.slice(path.lastIndexOf('/') + 1);
     return hooks.keepFile(path, bytes);
   },
 
@@ -202,6 +229,8 @@ const device = {
     page.state = 'ended';
     page.exitCode = code;
     page.reports = reports;
+    // What the ending itself kept: an unsaved picture.
+    page.kept = keptSince && /^UNSAVED[1-9]\.PIX$/.test(keptSince) ? keptSince : null;
     hooks.ended(code, reports);
   },
 };
@@ -215,6 +244,10 @@ const device = {
 export function startProgram({args, version, beforeRun, on}) {
   hooks = on;
   instance = null;
+  canvas = null;
+  context = null;
+  width = 0;
+  height = 0;
   started = false;
   ended = false;
   unsaved = false;
@@ -222,6 +255,8 @@ export function startProgram({args, version, beforeRun, on}) {
   page.state = 'loading';
   page.exitCode = null;
   page.reports = '';
+  page.kept = null;
+  keptSince = null;
   const module = {
     arguments: args,
     locateFile: (file) => file + (version ? '?v=' + version : ''),

@@ -5,7 +5,8 @@
 import {KeyWait, KeyWaitFlag, kMenuItems} from './shared.js';
 
 const $ = (id) => document.getElementById(id);
-const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (not shown; the next + or \u2212 uses it)'];
+const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (the status card shows it; the next + or \u2212 uses it)'];
+const kSaveAgain = ['Ctrl+S, Cmd+S', 'save again under the picture\'s name (or type one)'];
 const kPlusMinus = ['+, \u2212', 'active colour up or down by the step; it starts black (0): + picks one'];
 const kUndo = ['Ctrl+Z', 'undo the last step'];
 const kRedo = ['Ctrl+Y, Ctrl+Shift+Z', 'redo'];
@@ -16,14 +17,14 @@ const kCards = {
   main: ['Main menu', [
     ['Up, Down', 'move the selection through the six commands'],
     ['Enter', 'run the selected command; on "Exit" leave the program'],
-    kColour, kPlusMinus, kUndo, kRedo,
+    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo,
   ]],
   grid: ['Edit picture', [
     ['Up, Down, Left, Right', 'move the cursor one cell, wrapping at the edges'],
     ['Home, PgUp, End, PgDn', 'move diagonally (up-left, up-right, down-left, down-right)'],
     ['Space', 'paint the cursor cell in the active colour'],
     ['F4', 'continuous painting on/off: while on, every key paints the cursor cell'],
-    kColour, kPlusMinus, kUndo, kRedo,
+    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo,
     ['Esc', 'back to the main menu'],
   ]],
   name: ['File name', [
@@ -37,7 +38,26 @@ const kCards = {
     ['Esc', 'leave; a side already entered stays'],
   ]],
   error: ['File error', [['any key', 'dismiss the message; nothing has changed']]],
-  ended: ['Ended', [['Start again', 'the button in the notice starts the program again']]],
+  ended: ['Ended', [['Start again', 'the button in the notice starts a new pixed, in the mode this one had']]],
+};
+// What the pointer does in the main menu and "Edit picture", for a mouse
+// (or a pen) and for a finger.
+const kPointer = {
+  mouse: [
+    ['Click a cell', 'move the cursor there and paint it (from the main menu, open "Edit picture" there)'],
+    ['Drag', 'paint every cell the pointer passes over'],
+    ['Right click', 'take the colour of the cell as the active colour'],
+    ['Wheel', 'active colour up or down, as + and \u2212'],
+    ['Click a menu item', 'run it'],
+    ['Click a swatch', 'make its colour the active colour, as F1, + or \u2212 and the step\'s key'],
+  ],
+  touch: [
+    ['Tap a cell', 'move the cursor there and paint it (from the main menu, open "Edit picture" there)'],
+    ['Drag a finger', 'paint every cell it passes over'],
+    ['Hold a finger still', 'take the colour of the cell as the active colour'],
+    ['Tap a menu item', 'run it'],
+    ['Tap a swatch', 'make its colour the active colour, as F1, + or \u2212 and the step\'s key'],
+  ],
 };
 const kAlways = [
   ['F6', 'move the keyboard focus between the screen and this panel'],
@@ -60,8 +80,12 @@ const kBar = [
   ['\u2198', 'PageDown', 'PageDown', 'PgDn: down-right'],
   ['\u2212', 'Minus', '-', 'Minus: colour down'], ['+', 'NumpadAdd', '+', 'Plus: colour up'],
 ];
-const kMenuBar = [['A', 'KeyA', 'a', 'A: 640 \u00d7 350'], ['B', 'KeyB', 'b', 'B: 640 \u00d7 400'],
-                  ['C', 'KeyC', 'c', 'C: 640 \u00d7 480']];
+// The start-up menu's: A, B and C alone, each with the mode it starts.
+export const kMenuBar = [
+  ['A: 640 \u00d7 350, 16 colours', 'KeyA', 'a', 'A: 640 \u00d7 350, 16 colours'],
+  ['B: 640 \u00d7 400, 256 colours', 'KeyB', 'b', 'B: 640 \u00d7 400, 256 colours'],
+  ['C: 640 \u00d7 480, 256 colours', 'KeyC', 'c', 'C: 640 \u00d7 480, 256 colours'],
+];
 
 // The names of the program's key waits, as the cards are kept.
 const kWaitNames = {
@@ -78,9 +102,15 @@ let typed = '';  // what the text field holds for the program
 // The note of a key wait as the program tells it (the numbers of KeyWait
 // and KeyWaitFlag): wait is the card's name ('' for a wait the page does
 // not know).
-export function noteFrom(wait, item, column, row, colour, flags, text) {
+// With them the editor's status: the colour step, whether the picture
+// differs from its file, its name, the mode's size and colours (0 before a
+// mode is chosen) and the status in words.
+export function noteFrom(wait, item, column, row, colour, flags, text, step = 1, picture = '', screenWidth = 0,
+  screenHeight = 0, colours = 0, status = '') {
   return {wait: kWaitNames[wait] || '', item, column, row, colour, painting: (flags & KeyWaitFlag.kWaitPainting) !== 0,
-          load: (flags & KeyWaitFlag.kWaitLoad) !== 0, height: (flags & KeyWaitFlag.kWaitHeight) !== 0, text};
+          load: (flags & KeyWaitFlag.kWaitLoad) !== 0, height: (flags & KeyWaitFlag.kWaitHeight) !== 0, text,
+          step, unsaved: (flags & KeyWaitFlag.kWaitUnsaved) !== 0, picture, screenWidth, screenHeight, colours,
+          status};
 }
 
 // The line read out for a note.
@@ -106,7 +136,8 @@ function showCard(wait) {
   $('keys-where').textContent = title;
   const list = $('keys-list');
   list.textContent = '';
-  for (const [keys, what] of wait === 'ended' ? rows : [...rows, ...kAlways]) {
+  const pointer = wait === 'main' || wait === 'grid' ? kPointer[touch ? 'touch' : 'mouse'] : [];
+  for (const [keys, what] of wait === 'ended' ? rows : [...rows, ...pointer, ...kAlways]) {
     const term = document.createElement('dt');
     term.textContent = keys;
     const detail = document.createElement('dd');
@@ -119,7 +150,9 @@ function showBar(wait) {
   const bar = $('keybar');
   const wasHidden = bar.hidden;
   bar.hidden = !touch || wait === 'ended';
+  // In the start-up menu every other key ends the program: only A, B, C.
   $('keybar-menu').hidden = wait !== 'start';
+  $('keybar-keys').hidden = wait === 'start';
   const field = $('typing');
   const row = $('typing-row');
   const wantField = touch && (wait === 'name' || wait === 'size');

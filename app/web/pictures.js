@@ -171,9 +171,12 @@ export function keepFile(path, bytes) {
 }
 
 // Before the program starts: its folder (in fileSystem, the program's),
-// filled from the storage.
+// filled from the storage, read again for each new program.
 export async function load(fileSystem) {
   FS = fileSystem;
+  pictures.clear();
+  if (database) database.close();
+  database = null;
   listenToTabs();
   FS.mkdir(folder);
   FS.chdir(folder);

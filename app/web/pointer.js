@@ -1,15 +1,18 @@
 // The pointer on the page's screen: the mouse's and the pen's buttons,
 // their moves with the left button held, and the wheel; and one finger,
 // whose taps, holds and drags the program tells apart (its TouchGestures).
-// Each goes to the browser device (web_device.cpp) with the canvas's box,
-// which maps it to a screen pixel at whatever scale the canvas is shown,
-// and wakes the program's wait. Two fingers stay the browser's (the
-// canvas's touch-action), and so does Ctrl+wheel (zoom).
+// Each goes to the browser device (web_device.cpp) with the box of the
+// canvas it landed on, which maps it to a screen pixel at whatever scale
+// that canvas is shown, and wakes the program's wait: the screen's canvas,
+// or on a small screen either of its two views (fit.js), each a canvas
+// of the whole screen clipped to its part. Two fingers stay the browser's
+// (the canvas's touch-action), and so does Ctrl+wheel (zoom).
 import {handOver as wakeWith, page, program} from './bridge.js';
 import {PointerAction, TouchKind, kGridPixels, kTouchHoldMs} from './shared.js';
 
-let canvas = null;
+let canvas = null;      // the screen's canvas, whose size is the screen's
 let holdTimer = null;
+let touched = null;     // the canvas the finger went down on
 
 const live = () => page.state === 'waiting' || page.state === 'running';
 
@@ -20,12 +23,12 @@ function handOver(taken, e) {
 }
 
 function send(action, e) {
-  const box = canvas.getBoundingClientRect();
+  const box = e.currentTarget.getBoundingClientRect();
   handOver(program()._pixed_web_pointer(action, e.clientX, e.clientY, box.left, box.top, box.width, box.height), e);
 }
 
 function touch(kind, e, ms) {
-  const box = canvas.getBoundingClientRect();
+  const box = (e ? e.currentTarget : touched || canvas).getBoundingClientRect();
   const x = e ? e.clientX : 0, y = e ? e.clientY : 0;
   const id = e ? e.pointerId : 0;
   handOver(program()._pixed_web_touch(kind, id, x, y, ms, box.left, box.top, box.width, box.height), e);
@@ -33,16 +36,18 @@ function touch(kind, e, ms) {
 
 // The crosshair over the grid, the arrow elsewhere.
 function showCursor(e) {
-  const box = canvas.getBoundingClientRect();
+  const view = e.currentTarget;
+  const box = view.getBoundingClientRect();
   const x = (e.clientX - box.left) * canvas.width / box.width;
   const y = (e.clientY - box.top) * canvas.height / box.height;
-  canvas.classList.toggle('over-grid', x >= 0 && y >= 0 && x < kGridPixels && y < kGridPixels);
+  view.classList.toggle('over-grid', x >= 0 && y >= 0 && x < kGridPixels && y < kGridPixels);
 }
 
 function onDown(e) {
   if (!live()) return;
   canvas.focus({preventScroll: true});
   if (e.pointerType === 'touch') {
+    touched = e.currentTarget;
     touch(TouchKind.Down, e, e.timeStamp);
     clearTimeout(holdTimer);
     holdTimer = setTimeout(() => touch(TouchKind.HoldTimer, null, performance.now()), kTouchHoldMs);
@@ -51,7 +56,7 @@ function onDown(e) {
   e.preventDefault();
   if (e.button === 0) {
     // Moves outside the canvas still come, and leave the picture.
-    canvas.setPointerCapture(e.pointerId);
+    e.currentTarget.setPointerCapture(e.pointerId);
     send(PointerAction.LeftPress, e);
   } else if (e.button === 2) {
     send(PointerAction.RightPress, e);
@@ -93,20 +98,22 @@ function onCancel(e) {
 function onWheel(e) {
   if (e.ctrlKey || !live()) return;
   e.preventDefault();
-  const box = canvas.getBoundingClientRect();
+  const box = e.currentTarget.getBoundingClientRect();
   handOver(program()._pixed_web_wheel(e.deltaY, e.deltaMode, e.clientX, e.clientY, box.left, box.top,
                                      box.width, box.height), e);
 }
 
-// Listens to the pointer on the screen's canvas.
+// Listens to the pointer on the screen's canvas and its second view.
 export function startPointer() {
   canvas = document.getElementById('screen');
-  canvas.addEventListener('pointerdown', onDown);
-  canvas.addEventListener('pointermove', onMove);
-  if (rawMoves) canvas.addEventListener('pointerrawupdate', onMove);
-  canvas.addEventListener('pointerup', onUp);
-  canvas.addEventListener('pointercancel', onCancel);
-  canvas.addEventListener('wheel', onWheel, {passive: false});
-  // A right press opens no menu over the screen.
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  for (const view of [canvas, document.getElementById('screen-rest')]) {
+    view.addEventListener('pointerdown', onDown);
+    view.addEventListener('pointermove', onMove);
+    if (rawMoves) view.addEventListener('pointerrawupdate', onMove);
+    view.addEventListener('pointerup', onUp);
+    view.addEventListener('pointercancel', onCancel);
+    view.addEventListener('wheel', onWheel, {passive: false});
+    // A right press opens no menu over the screen.
+    view.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
 }

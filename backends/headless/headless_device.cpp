@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "graphics/colour_choice.h"
 #include "graphics/keys.h"
 #include "kit/status_title.h"
 
@@ -49,6 +50,17 @@ std::optional<ScriptEntry> ToolNamed(const std::string& text) {
   return entry;
 }
 
+// "colour N", N from 0 to 255.
+std::optional<ScriptEntry> ColourNamed(const std::string& text) {
+  int colour = -1, used = 0;
+  if (std::sscanf(text.c_str(), "colour %d%n", &colour, &used) != 1 || static_cast<size_t>(used) != text.size() ||
+      colour < 0 || colour > 255)
+    return std::nullopt;
+  ScriptEntry entry;
+  entry.colour = colour;
+  return entry;
+}
+
 }  // namespace
 
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
@@ -70,6 +82,11 @@ std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
         }
         if (auto tool = ToolNamed(inside)) {
           entries.push_back(*tool);
+          i = close;
+          continue;
+        }
+        if (auto colour = ColourNamed(inside)) {
+          entries.push_back(*colour);
           i = close;
           continue;
         }
@@ -149,6 +166,18 @@ bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* poi
     throw std::logic_error("pointer event " + std::to_string(nextKey + 1) +
                            " was to come in a pause, but the program waited for input first");
   if (onWait) onWait();
+  // A palette click is its keys in this wait, or nothing.
+  std::string chosen;
+  bool passed = false;
+  while (nextKey < script.size() && script[nextKey].colour >= 0 &&
+         (chosen = ColourChoiceKeys(script[nextKey].colour)).empty()) {
+    ++nextKey;
+    ++coloursPassed;
+    passed = true;
+    if (pointer == nullptr) DropPointers(false);
+  }
+  // The wait is now for the entry after those passed over.
+  if (passed && onWait) onWait();
   if (nextKey >= script.size()) {
     if (breakWhenExhausted) return false;
     throw ScriptExhausted{};
@@ -156,6 +185,8 @@ bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* poi
   const ScriptEntry& entry = script[nextKey++];
   if (entry.pointer) {
     *pointer = entry.pointer;
+  } else if (entry.colour >= 0) {
+    keys += chosen;
   } else {
     keys += entry.keys;
   }
@@ -187,7 +218,9 @@ bool HeadlessDevice::WaitScreenKey(std::string& keys) {
 // wait, which a test's device may replace.
 bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
   TakeTools();
-  if (nextKey >= script.size() || !script[nextKey].pointer) return WaitScreenKey(keys);
+  size_t next = nextKey;
+  while (next < script.size() && script[next].colour >= 0 && ColourChoiceKeys(script[next].colour).empty()) ++next;
+  if (next >= script.size() || !script[next].pointer) return WaitScreenKey(keys);
   CheckPresented();
   return NextKey(keys, &pointer);
 }

@@ -27,6 +27,7 @@ struct ScriptEntry {
   std::optional<PointerEvent> pointer;
   bool inPause = false;  // the pointer event comes during the next pause
   std::string tool = {};  // a choice of the pointer's tool, as the page's buttons make it
+  int colour = -1;       // a palette click on this colour (0 to 255), or none
 };
 
 // Splits a key script into key presses and pointer events. Characters
@@ -36,7 +37,10 @@ struct ScriptEntry {
 // PointerAction), and {ACTION X,Y paused} one that comes while the program
 // pauses (in an animation); {tool NAME} is a choice of the pointer's tool
 // (a lowercase word, such as line), handed to onTool when the program next
-// waits for input. A '{' that opens none of them stands for itself.
+// waits for input; {colour N} is a click on colour N of a palette (the
+// page's), which the program takes as the keys the editor's colour chooser
+// gives for it where it waits (graphics/colour_choice.h), and passes over
+// where it gives none. A '{' that opens none of them stands for itself.
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
 
 
@@ -58,7 +62,9 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   void Say(const Sentence& sentence) override;
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   // A pointer event next in the script is dropped (counted in
-  // pointersDropped): it came while a key was awaited. One that was to
+  // pointersDropped): it came while a key was awaited. A palette click
+  // that stands for no keys in the wait is passed over (counted in
+  // coloursPassed). One that was to
   // come in a pause throws std::logic_error: the program paused not.
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
@@ -83,7 +89,8 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   std::function<void()> onKey;
   // Called at every wait for a key or the pointer, when the entry at
   // nextKey is the next to be taken (pointer events that the wait drops
-  // passed over already).
+  // passed over already), and again after palette clicks that stand for
+  // nothing there were passed over.
   std::function<void()> onWait;
   // Takes a {tool NAME} entry of the script; without it such an entry
   // throws std::logic_error.
@@ -96,6 +103,7 @@ class HeadlessDevice : public ScreenDevice, public GridConsole {
   std::vector<ScriptEntry> script;
   size_t nextKey = 0;
   int pointersDropped = 0;
+  int coloursPassed = 0;
   uint64_t virtualMs = 0;
   std::vector<unsigned> delays;
   int presents = 0;

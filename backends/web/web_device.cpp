@@ -7,7 +7,9 @@
 #include <string>
 
 #include "backends/web/web_keys.h"
+#include "base/colour_names.h"
 #include "base/palette.h"
+#include "graphics/colour_choice.h"
 #include "graphics/console.h"
 #include "graphics/key_wait.h"
 #include "graphics/page_shared.h"
@@ -31,8 +33,12 @@ EM_JS(void, web_program_ended, (int code, const char* reports),
       { Module.page.programEnded(code, UTF8ToString(reports)); });
 EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(void, web_key_wait,
-      (int wait, int item, int column, int row, int colour, int flags, const char* text),
-      { Module.page.keyWait(wait, item, column, row, colour, flags, UTF8ToString(text)); });
+      (int wait, int item, int column, int row, int colour, int flags, const char* text, int step,
+       const char* picture, int width, int height, int colours, const char* status),
+      {
+        Module.page.keyWait(wait, item, column, row, colour, flags, UTF8ToString(text), step,
+                            UTF8ToString(picture), width, height, colours, UTF8ToString(status));
+      });
 EM_ASYNC_JS(void, web_wait_key, (), { await Module.page.waitKey(); });
 EM_ASYNC_JS(void, web_sleep_until, (double deadline), { await Module.page.sleepUntil(deadline); });
 // A KeepResult.
@@ -67,12 +73,14 @@ int KeepFileInStorage(const std::string& path, const std::string& bytes) {
   return EIO;
 }
 
-// The keys card and the line read out follow the program's waits.
+// The keys card, the status card, the palette and the line read out
+// follow the program's waits.
 void TellPageTheWait(const KeyWaitNote& note) {
   const int flags = (note.painting ? kWaitPainting : 0) | (note.load ? kWaitLoad : 0) |
-                    (note.height ? kWaitHeight : 0);
+                    (note.height ? kWaitHeight : 0) | (note.unsaved ? kWaitUnsaved : 0);
   web_key_wait(static_cast<int>(note.wait), note.item, note.column, note.row, note.colour, flags,
-               note.text.c_str());
+               note.text.c_str(), note.step, note.picture.c_str(), note.screenWidth, note.screenHeight,
+               note.colours, note.status.c_str());
 }
 
 }  // namespace
@@ -109,6 +117,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_touch(int kind, int id, double x, 
     return 0;
   }
   return theDevice != nullptr && theDevice->TakeTouch(*taken, id, x, y, ms, {left, top, width, height}) ? 1 : 0;
+}
+
+// A click on colour n of the page's palette; 1 when the program is to be
+// woken.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_choose_colour(int colour) {
+  return theDevice != nullptr && theDevice->ChooseColour(colour) ? 1 : 0;
+}
+
+// The name of colour number n (base/colour_names.h), for the page's
+// status card and palette; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pixed_colour_name(int colour) {
+  static std::string name;
+  name = ColourName(colour);
+  return name.c_str();
+}
+
+// Colour number n of the 16-colour palette (palette256 0) or of the 256,
+// as 0xRRGGBB, for the page's swatches.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_colour_rgb(int colour, int palette256) {
+  const Rgb c = ScreenColour(static_cast<uint8_t>(colour), palette256 != 0);
+  return (int{c.r} << 16) | (int{c.g} << 8) | int{c.b};
+}
+
+bool WebDevice::ChooseColour(int colour) {
+  if (!waiting_ || !inputs_.Empty()) return false;
+  const std::string keys = ColourChoiceKeys(colour);
+  if (keys.empty()) return false;
+  inputs_.AddKeys({KeyPress{keys}});
+  return true;
 }
 
 bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
@@ -192,8 +229,10 @@ bool WebDevice::NextInput(std::string& keys, Take take) {
   KeyPress press;
   if (!take(press)) {
     pauses_.KeyAwaited();  // a wait for a key ends a run of pauses
+    waiting_ = true;
     do web_wait_key();
     while (!take(press));
+    waiting_ = false;
   }
   web_key_taken();
   if (press.breakRequest) return false;

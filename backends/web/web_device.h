@@ -57,6 +57,11 @@ class WebDevice : public ScreenDevice, public GridConsole {
   bool TakeWheel(double deltaY, int deltaMode, double x, double y, const Box& box);
   // A finger's event.
   bool TakeTouch(TouchKind kind, int id, double x, double y, double ms, const Box& box);
+  // A click on colour of the page's palette: its keys, as one key press,
+  // when the program waits for a key with nothing typed ahead and the
+  // editor's chooser gives keys for it there (graphics/colour_choice.h);
+  // true when the program is to be woken.
+  bool ChooseColour(int colour);
   // What the program wrote to standard error, and to the console once the
   // text screen was left, for the page's end notice.
   const std::string& Reports() const { return reports_; }
@@ -73,6 +78,7 @@ class WebDevice : public ScreenDevice, public GridConsole {
   int height_ = 0;
   bool screenOpen_ = false;
   bool screenOpened_ = false;  // the text screen was left
+  bool waiting_ = false;       // the program waits for a key
   PixelLut lut_{};
   std::vector<uint32_t> pixels_;  // the screen as canvas pixels (RGBA in memory)
   InputQueue inputs_;             // type-ahead

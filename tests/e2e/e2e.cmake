@@ -280,3 +280,9 @@ pixed_e2e_terminal_signal_case(menu_sigterm_dash dash TERM)
 add_test(NAME e2e.menu_end_of_input
          COMMAND bash ${PIXED_E2E_DIR}/end_of_input.sh $<TARGET_FILE_DIR:pixed>)
 set_tests_properties(e2e.menu_end_of_input PROPERTIES TIMEOUT 60 LABELS "e2e;noretry")
+
+# The desktop entry's "Recover unsaved picture" action: a window closed
+# with unsaved changes, then the action's command opens the kept picture.
+add_test(NAME e2e.recover_action
+         COMMAND bash ${PIXED_E2E_DIR}/recover_case.sh $<TARGET_FILE_DIR:pixed> ${PROJECT_SOURCE_DIR}/docs/pixed.desktop)
+set_tests_properties(e2e.recover_action PROPERTIES TIMEOUT 90 LABELS e2e)

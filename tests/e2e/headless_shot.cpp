@@ -1,4 +1,4 @@
-// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] [--said FILE] MODE KEYSCRIPT OUT [WORD...]
+// pixed_headless_shot [--probe] [--text] [--keep] [--storage-full] [--said FILE] [--statuses FILE] MODE KEYSCRIPT OUT [WORD...]
 //
 // Runs pixed (or the window probe) on the headless device with MODE as the
 // first word ("-" for none), the further words after it, and the key script
@@ -9,6 +9,8 @@
 // --storage-full makes every save's keep fail as a full browser storage does.
 // --keep keeps the picture, when it has unsaved changes, as an ending of the
 // program would (in $XDG_STATE_HOME/pixed).
+// --statuses FILE writes the editor's status at every key wait to FILE, one
+// a line (what the page's status card must say at each).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   bool text = false;
   bool keep = false;
   const char* saidFile = nullptr;
+  const char* statuses = nullptr;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
     if (std::strcmp(argv[first], "--probe") == 0) {
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
       keep = true;
     } else if (std::strcmp(argv[first], "--said") == 0 && first + 1 < argc) {
       saidFile = argv[++first];
+    } else if (std::strcmp(argv[first], "--statuses") == 0 && first + 1 < argc) {
+      statuses = argv[++first];
     } else if (std::strcmp(argv[first], "--storage-full") == 0) {
       SetFileKeeper([](const std::string&, const std::string&) { return ENOSPC; });
     } else {
@@ -46,7 +51,9 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: %s [--probe] [--text] [--keep] [--storage-full] [--said FILE] MODE KEYSCRIPT OUT [WORD...]\n",
+    std::fprintf(stderr,
+                 "usage: %s [--probe] [--text] [--keep] [--storage-full] [--said FILE] [--statuses FILE] MODE "
+                 "KEYSCRIPT OUT [WORD...]\n",
                  argv[0]);
     return 2;
   }
@@ -76,6 +83,14 @@ int main(int argc, char** argv) {
     said.close();
     if (!said) {
       std::fprintf(stderr, "cannot write %s\n", saidFile);
+      return 2;
+    }
+  }
+  if (statuses != nullptr) {
+    std::ofstream out(statuses, std::ios::binary);
+    for (const std::string& status : device.statuses) out << status << "\n";
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", statuses);
       return 2;
     }
   }

@@ -27,6 +27,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/page_png.h"
@@ -134,6 +135,22 @@ std::string WritePng(int width, int height, int colourType, const std::vector<ui
   return bytes;
 }
 
+// The page's report in pixconv's words: the same but for the advice of its
+// last line, which names the page's modes where pixconv names its command.
+std::string InPixconvWords(std::string report) {
+  const std::pair<const char*, const char*> advice[] = {
+      {"every mode shows it\n", "open it with pixed e, v1 or v2\n"},
+      {"choose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15\n",
+       "open it with pixed v1 or v2; pixed e shows only the colours 0 to 15\n"},
+  };
+  for (const auto& [page, pixconv] : advice) {
+    const std::string ending = page;
+    if (report.size() >= ending.size() && report.compare(report.size() - ending.size(), ending.size(), ending) == 0)
+      return report.substr(0, report.size() - ending.size()) + pixconv;
+  }
+  return report;
+}
+
 // The page's import against pixconv's of the same picture as a PNG.
 void CompareImport(const PageConversion& page, const std::string& png) {
   WriteFile(workDir / "in.png", png);
@@ -148,7 +165,7 @@ void CompareImport(const PageConversion& page, const std::string& png) {
   Check(pixconv.code == 0, "the page imported what pixconv refuses", pixconv.err);
   const std::string written = ReadFile(workDir / "OUT.PIX");
   Check(std::string(page.bytes.begin(), page.bytes.end()) == written, "the page's PIX file is not pixconv's");
-  Check(pixconv.out == "wrote OUT.PIX: " + page.message, "the page's report is not pixconv's",
+  Check(pixconv.out == "wrote OUT.PIX: " + InPixconvWords(page.message), "the page's report is not pixconv's",
         pixconv.out + page.message);
 }
 

@@ -57,11 +57,15 @@ function parseKeyScript(script) {
   return presses;
 }
 
-// Where the middle of screen pixel (x, y) is on the page, in CSS pixels.
+// Where the middle of screen pixel (x, y) is on the page, in CSS pixels:
+// on the screen's canvas, or where a small screen shows it as two views,
+// on the view that shows the pixel (the grid's is the canvas itself, the
+// rest's a canvas of the whole screen clipped to x 308 on).
 async function pagePoint(page, x, y) {
   return page.evaluate((px, py) => {
     const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
+    const rest = document.getElementById('screen-rest');
+    const box = (!rest.hidden && px >= 308 ? rest : canvas).getBoundingClientRect();
     return {x: box.left + (px + 0.5) * box.width / canvas.width,
             y: box.top + (py + 0.5) * box.height / canvas.height};
   }, x, y);
@@ -75,7 +79,7 @@ async function pagePoint(page, x, y) {
 async function point(page, event, pointing) {
   await settled(page);
   const at = await pagePoint(page, event.x, event.y);
-  if (pointing === 'touch') {
+  if (pointing === 'touch' || pointing === 'phone') {
     switch (event.pointer) {
       case 'press': await page.touchscreen.touchStart(at.x, at.y); return;
       case 'drag': await page.touchscreen.touchMove(at.x, at.y); return;

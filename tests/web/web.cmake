@@ -3,7 +3,7 @@
 # installed by scripts/deps), compared pixel for pixel with the headless
 # device. Each case serves the site on a free 127.0.0.1 port of its own.
 #
-#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [FOLDER NAME...] [STORAGE_FULL] [HELD] [TOUCH])
+#   pixed_web_case(NAME MODE END SCRIPT [SCRIPT...] [ADD FILE...] [FOLDER NAME...] [STORAGE_FULL] [HELD] [TOUCH] [PHONE])
 # MODE: the address's ?mode= word, "-" for none (the text menu). END: ""
 # (none), "file:NAME.PIX", "break", "exit:CODE", "delete:NAME.PIX" or
 # "resize:WxH" (see web_case.js). Each
@@ -13,7 +13,8 @@
 # page's storage and the headless run's directory. STORAGE_FULL: the browser's storage refuses
 # every write. HELD: a run of one key is typed as that key held down (the
 # browser's repeats count as presses). TOUCH: the script's pointer events
-# are a finger's on a phone's screen (a press and a release a tap).
+# are a finger's on a phone's screen (a press and a release a tap), on its
+# side; PHONE: upright, where the screen is two views.
 if(NOT TARGET pixed_headless_shot)
   return()
 endif()
@@ -27,7 +28,7 @@ set(PIXED_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build-web/site CACHE PATH
 set(PIXED_WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(pixed_web_case name mode end)
-  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD;TOUCH" "" "ADD;FOLDER")
+  cmake_parse_arguments(PARSE_ARGV 3 case "STORAGE_FULL;HELD;TOUCH;PHONE" "" "ADD;FOLDER")
   set(scripts "")
   foreach(script IN LISTS case_UNPARSED_ARGUMENTS)
     list(APPEND scripts --script "${script}")
@@ -47,6 +48,9 @@ function(pixed_web_case name mode end)
   endif()
   if(case_TOUCH)
     list(APPEND adds --pointing touch)
+  endif()
+  if(case_PHONE)
+    list(APPEND adds --pointing phone)
   endif()
   add_test(NAME web.${name}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_case.js
@@ -89,6 +93,12 @@ pixed_web_case(touch_tap ega "" "++{press 45,25}{release 45,25}+{press 125,85}{r
 pixed_web_case(touch_drag ega "file:drag.PIX"
   "+++{press 15,15}{release 15,15}{press 55,55}{drag 155,55}{drag 255,105}{drag 335,105}{drag 205,205}{release 205,205}{press 500,45}{release 500,45}drag{Enter}"
   TOUCH)
+# An upright phone: taps and a drag on the grid's view, taps on the menu
+# in the other view ("Edit picture", "Save picture"), each mapped through
+# the view it lands on.
+pixed_web_case(phone_views v2 "file:views.PIX"
+  "+++{press 45,25}{release 45,25}{press 55,55}{drag 155,55}{drag 255,105}{release 255,105}{press 500,110}{release 500,110}{press 125,85}{release 125,85}{press 500,45}{release 500,45}views{Enter}"
+  PHONE)
 # Undo and redo in the page, with Ctrl and with a Mac's Cmd; an ending with
 # unsaved paint keeps it as UNSAVED1.PIX; a reload with unsaved paint asks
 # the browser's question first.
@@ -122,8 +132,11 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # test-output/), the keyboard and what a screen reader meets, the Keys card
 # and the line read out, a phone's key bar and text field, the page with no
 # network after one visit, the site served compressed and cached, and PNG
-# in and out as pixconv makes and takes it, and a picture shared by link.
-foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served png share zip)
+# in and out as pixconv makes and takes it, the status card and the palette
+# against the headless run's status and keys, a picture shared by link, and
+# all pictures out and in as a ZIP.
+foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served png status_and_palette
+                  share zip)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>

@@ -17,7 +17,8 @@
 // keeper with it). "--typing held" types each run of the same key as that
 // key held down, the browser's auto-repeat giving the presses after the
 // first. Pointer events of a script ({press X,Y}, ...) are the mouse's, or
-// with "--pointing touch" a finger's, in a phone's viewport. The canvas after
+// with "--pointing touch" a finger's, in a phone's viewport on its side, or
+// with "--pointing phone" upright, through the two views of the screen. The canvas after
 // the last visit must equal, pixel for pixel, the headless device's screen
 // after the same visits (each a run of its own in one directory).
 //
@@ -190,6 +191,38 @@ async function compareFolder(page, dir) {
   console.log(`the list, its links and the folder hold the headless run's files (${Object.keys(want).length})`);
 }
 
+// "Start again" makes a new program from the compiled module, with no
+// reload, in the mode the ended one had (the start-up menu when it had
+// none), with the storage read again; the new program takes keys.
+async function startAgain(page, options) {
+  const before = await page.evaluate(() => {
+    window.notReloaded = true;
+    return {program: !!pixedPage.program, stored: document.querySelectorAll('#list li').length,
+            height: document.getElementById('screen').hidden ? 0 : document.getElementById('screen').height};
+  });
+  await page.click('#again');
+  await settled(page);
+  const after = await page.evaluate(() => ({
+    same: window.notReloaded === true, state: pixedPage.state, exitCode: pixedPage.exitCode,
+    notice: !document.getElementById('ended').hidden,
+    console: !document.getElementById('console').hidden, screen: !document.getElementById('screen').hidden,
+    height: document.getElementById('screen').height, stored: document.querySelectorAll('#list li').length,
+    status: document.getElementById('state-words').textContent, focus: document.activeElement && document.activeElement.id,
+  }));
+  if (!after.same) fail('"Start again" reloaded the page');
+  if (after.state !== 'waiting' || after.notice || after.exitCode !== null) fail(`after "Start again": ${JSON.stringify(after)}`);
+  const modeHad = before.height > 0 || options.mode !== '-';
+  if (modeHad ? !after.screen || after.height !== (before.height || after.height) || after.console
+              : !after.console || after.screen) {
+    fail(`"Start again" did not start in the mode the program had: ${JSON.stringify({before, after})}`);
+  }
+  const wantStatus = modeHad ? /^Main menu: Load picture, colour 0 black, step 1$/ : /^Start-up menu/;
+  if (!wantStatus.test(after.status)) fail(`after "Start again" the status card says "${after.status}"`);
+  if (after.stored !== before.stored) fail(`after "Start again" the list holds ${after.stored}, before ${before.stored}`);
+  if (after.focus !== (modeHad ? 'screen' : 'console')) fail(`after "Start again" the focus is on ${after.focus}`);
+  console.log(`"Start again" made a new program in the mode it had (${modeHad ? after.height + ' rows' : 'the start-up menu'})`);
+}
+
 async function endedNotice(page) {
   return page.evaluate(() => ({
     code: pixedPage.exitCode,
@@ -209,6 +242,10 @@ async function checkPointing(page, options) {
   if (menuOpens) fail('a right press over the screen would open the browser\'s menu');
   const touchAction = await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction);
   if (touchAction !== 'pinch-zoom') fail(`the screen's touch-action is "${touchAction}", not "pinch-zoom"`);
+  if (options.pointing === 'phone') {
+    const views = await page.evaluate(() => pixedPage.layout.views && !document.getElementById('screen-rest').hidden);
+    if (!views) fail('the upright phone does not show the screen as two views');
+  }
   if (options.pointing === 'mouse') {
     const cursorAt = async (x, y) => {
       const at = await pagePoint(page, x, y);
@@ -245,6 +282,9 @@ async function run(options, {browser, address: site, work}) {
   if (options.pointing === 'touch') {
     // A phone on its side: touch only, three device pixels to a CSS pixel.
     await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  } else if (options.pointing === 'phone') {
+    // Upright, where the screen is shown as two views.
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   }
   // Whether each key reached the browser, as seen after the page's handler.
   await page.evaluateOnNewDocument(() => {
@@ -335,11 +375,13 @@ async function run(options, {browser, address: site, work}) {
   } else if (options.end.startsWith('exit:')) {
     const code = Number(options.end.slice(5));
     const notice = await endedNotice(page);
-    if (notice.code !== code || !notice.shown || !notice.text.includes(String(code)) || !notice.again) {
-      fail(`expected the end notice with exit code ${code}; got code ${notice.code}: "${notice.text}"`);
+    if (notice.code !== code || !notice.shown || !notice.text.includes('pixed has ended') ||
+        /exit code/.test(notice.text) || !notice.again) {
+      fail(`expected the end notice of exit code ${code} in words; got code ${notice.code}: "${notice.text}"`);
     }
-    console.log(`the program ended with exit code ${code}, and the page says so`);
+    console.log(`the program ended with exit code ${code}, and the page says so in words: "${notice.text}"`);
     await checkKept(page, headlessDir);
+    await startAgain(page, options);
   } else if (options.end.startsWith('delete:')) {
     const name = options.end.slice(7);
     const listed = () => page.evaluate((n) => Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n), name);

@@ -204,15 +204,26 @@ cases.add_and_delete = async ({context, address, work}) => {
 // The screen at the sizes people have (CSS pixels, device pixel ratio):
 // wholly visible, over nothing, at the scale the rule gives (device pixels
 // per screen pixel when whole, else the CSS width), the panel beside it or
-// below. Written out by hand for the 640 x 350 screen and a panel 238 CSS
-// pixels wide.
+// below. Written out by hand for the 640 x 350 screen (640 x 480 where the
+// mode says v2) and a panel at least 280 CSS pixels wide. Where a cell of
+// the whole screen would be too small for a finger (views), the screen is
+// shown as two views, the grid and the rest, each wholly in the width, with
+// a cell of at least `cell` CSS pixels and a menu line of at least
+// `menuLine`; their pixels are the canvas's. Beside the screen the panel
+// holds the status card and a palette row of 16 swatches of 16 CSS pixels
+// or more, none wrapped. Each size's cell and menu line are printed, and a
+// screenshot of it is in test-output/.
 const kScreens = [
-  {name: 'phone', width: 390, height: 844, ratio: 3, touch: true, below: true, whole: false, cssWidth: 390},
-  {name: 'tablet', width: 820, height: 1180, ratio: 2, touch: true, below: true, whole: true, scale: 2},
-  {name: 'tablet-landscape', width: 1180, height: 820, ratio: 2, touch: true, below: true, whole: true, scale: 3},
+  {name: 'phone', width: 390, height: 844, ratio: 3, touch: true, views: true, cell: 12, menuLine: 24},
+  {name: 'phone-v2', mode: 'v2', width: 390, height: 844, ratio: 3, touch: true, views: true, cell: 12, menuLine: 24},
+  {name: 'tablet', width: 820, height: 1180, ratio: 2, touch: true, views: true, cell: 20},
+  {name: 'tablet-landscape', width: 1180, height: 820, ratio: 2, touch: true, views: true, cell: 20},
   {name: '800x600', width: 800, height: 600, ratio: 1, below: true, whole: true, scale: 1},
   {name: '1024x768', width: 1024, height: 768, ratio: 1, below: false, whole: true, scale: 1},
   {name: '1366x768', width: 1366, height: 768, ratio: 1, below: true, whole: true, scale: 2},
+  {name: '1366x768-v2', mode: 'v2', width: 1366, height: 768, ratio: 1, below: false, whole: false, cssWidth: 1024},
+  {name: '1280x720', width: 1280, height: 720, ratio: 1, below: true, whole: true, scale: 2},
+  {name: '1280x720-v2', mode: 'v2', width: 1280, height: 720, ratio: 1, below: false, whole: true, scale: 1},
   {name: '1920x1080', width: 1920, height: 1080, ratio: 1, below: true, whole: true, scale: 3},
   {name: '2560x1440', width: 2560, height: 1440, ratio: 1, below: true, whole: true, scale: 4},
   {name: 'zoom-150', width: 1280, height: 720, ratio: 1.5, below: true, whole: true, scale: 3},
@@ -222,7 +233,7 @@ cases.screen_sizes = async ({context, address, options}) => {
   fs.mkdirSync(options.out, {recursive: true});
   const problems = [];
   for (const size of kScreens) {
-    const page = await open(context, address + '?mode=ega', {
+    const page = await open(context, address + '?mode=' + (size.mode || 'ega'), {
       width: size.width, height: size.height, deviceScaleFactor: size.ratio,
       isMobile: !!size.touch, hasTouch: !!size.touch});
     const seen = await page.evaluate(() => {
@@ -232,8 +243,39 @@ cases.screen_sizes = async ({context, address, options}) => {
         const r = e.getBoundingClientRect();
         return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
       };
-      return {screen: box('screen'), side: box('side'), keybar: box('keybar'),
+      // What a view shows of its canvas: its box less the clip, in page
+      // coordinates (the page may scroll).
+      const shown = (id, clip) => {
+        const b = box(id);
+        if (!b) return null;
+        const c = clip || {top: 0, right: 0, bottom: 0, left: 0};
+        return {left: b.left + c.left, right: b.right - c.right, top: b.top + scrollY + c.top,
+                bottom: b.bottom + scrollY - c.bottom};
+      };
+      const layout = pixedPage.layout;
+      const clips = layout.clips || {};
+      // The second view's pixels against the canvas's.
+      let restSame = null;
+      const rest = document.getElementById('screen-rest');
+      if (!rest.hidden) {
+        const canvas = document.getElementById('screen');
+        const a = canvas.getContext('2d').getImageData(308, 0, canvas.width - 308, canvas.height).data;
+        const b = rest.getContext('2d').getImageData(308, 0, canvas.width - 308, canvas.height).data;
+        restSame = a.length === b.length && a.every((v, i) => v === b[i]);
+      }
+      const rows = {};
+      for (const cell of document.querySelectorAll('#palette [role="gridcell"]')) {
+        const r = cell.getBoundingClientRect();
+        const row = Math.floor(Number(cell.dataset.colour) / (document.querySelectorAll('#palette [role="gridcell"]').length === 256 ? 16 : 8));
+        (rows[row] = rows[row] || []).push({top: r.top, width: r.width});
+      }
+      const card = document.getElementById('state');
+      return {screen: box('screen'), side: box('side'), keybar: box('keybar'), layout,
+              grid: shown('screen', clips.grid), restView: shown('screen-rest', clips.rest), restSame,
               below: document.body.classList.contains('below'), ratio: devicePixelRatio,
+              sideWidth: document.getElementById('side').getBoundingClientRect().width,
+              swatchRows: Object.values(rows), cardFits: card.scrollWidth <= card.clientWidth,
+              pageWidth: document.documentElement.scrollWidth,
               view: {width: document.documentElement.clientWidth, height: innerHeight}};
     });
     const shot = path.join(options.out, `web-screen-${size.name}.png`);
@@ -242,29 +284,54 @@ cases.screen_sizes = async ({context, address, options}) => {
     const s = seen.screen;
     const say = (what) => problems.push(`${size.name}: ${what}`);
     if (!s) { say('no screen'); continue; }
-    if (s.left < 0 || s.top < 0 || s.right > seen.view.width + 0.01 || s.bottom > seen.view.height + 0.01) {
-      say(`the screen at ${JSON.stringify(s)} is not wholly in the ${seen.view.width} x ${seen.view.height} view`);
-    }
-    for (const other of ['side', 'keybar']) {
-      const o = seen[other];
-      if (o && o.left < s.right - 0.01 && s.left < o.right - 0.01 && o.top < s.bottom - 0.01 && s.top < o.bottom - 0.01) {
-        say(`the screen overlaps the ${other}`);
+    if (seen.pageWidth > seen.view.width) say(`the page is ${seen.pageWidth} wide in a ${seen.view.width} view`);
+    const {cell, menuLine} = seen.layout;
+    if (size.views) {
+      if (!seen.layout.views || !seen.grid || !seen.restView) { say('not shown as two views'); continue; }
+      for (const [what, v] of [['grid', seen.grid], ['rest', seen.restView]]) {
+        if (v.left < -0.01 || v.right > seen.view.width + 0.01) say(`the ${what} view runs from ${v.left} to ${v.right}`);
+      }
+      if (seen.restView.top < seen.grid.bottom - 0.01) say('the two views overlap');
+      if (!seen.restSame) say('the second view\'s pixels are not the canvas\'s');
+      if (cell < size.cell) say(`a cell is ${cell} CSS pixels, less than ${size.cell}`);
+      if (size.menuLine && menuLine < size.menuLine) say(`a menu line is ${menuLine} CSS pixels, less than ${size.menuLine}`);
+    } else {
+      if (seen.layout.views || seen.restView) say('shown as two views');
+      if (s.left < 0 || s.top < 0 || s.right > seen.view.width + 0.01 || s.bottom > seen.view.height + 0.01) {
+        say(`the screen at ${JSON.stringify(s)} is not wholly in the ${seen.view.width} x ${seen.view.height} view`);
+      }
+      for (const other of ['side', 'keybar']) {
+        const o = seen[other];
+        if (o && o.left < s.right - 0.01 && s.left < o.right - 0.01 && o.top < s.bottom - 0.01 && s.top < o.bottom - 0.01) {
+          say(`the screen overlaps the ${other}`);
+        }
+      }
+      if (seen.below !== size.below) say(`the panel is ${seen.below ? 'below' : 'beside'} the screen`);
+      const h = size.mode === 'v2' ? 480 : 350;
+      if (size.whole) {
+        const scale = s.width * seen.ratio / 640;
+        if (Math.abs(scale - size.scale) > 0.01 || Math.abs(s.height * seen.ratio - h * size.scale) > 0.01) {
+          say(`the screen is ${s.width} x ${s.height} CSS pixels: scale ${scale}, not ${size.scale}`);
+        }
+        const offset = s.left * seen.ratio;
+        if (Math.abs(offset - Math.round(offset)) > 0.02) say(`the screen starts between device pixels (${offset})`);
+      } else if (Math.abs(s.width - size.cssWidth) > 0.5 || Math.abs(s.height - size.cssWidth * h / 640) > 0.5) {
+        say(`the screen is ${s.width} x ${s.height} CSS pixels, not ${size.cssWidth} wide`);
+      }
+      if (!seen.below) {
+        if (!seen.cardFits) say('the status card is wider than the panel');
+        const swatches = seen.swatchRows.flat();
+        if (swatches.length === 0) say('the panel shows no palette');
+        for (const row of seen.swatchRows) {
+          if (row.some((c) => Math.abs(c.top - row[0].top) > 0.5)) say('a row of the palette wraps');
+        }
+        if (swatches.some((c) => c.width < 16)) say(`a swatch is ${Math.min(...swatches.map((c) => c.width))} CSS pixels wide`);
       }
     }
     if (!!size.touch !== !!seen.keybar) say(`the key bar is ${seen.keybar ? 'shown' : 'not shown'}`);
-    if (seen.below !== size.below) say(`the panel is ${seen.below ? 'below' : 'beside'} the screen`);
-    if (size.whole) {
-      const scale = s.width * seen.ratio / 640;
-      if (Math.abs(scale - size.scale) > 0.01 || Math.abs(s.height * seen.ratio - 350 * size.scale) > 0.01) {
-        say(`the screen is ${s.width} x ${s.height} CSS pixels: scale ${scale}, not ${size.scale}`);
-      }
-      const offset = s.left * seen.ratio;
-      if (Math.abs(offset - Math.round(offset)) > 0.02) say(`the screen starts between device pixels (${offset})`);
-    } else if (Math.abs(s.width - size.cssWidth) > 0.5 || Math.abs(s.height - size.cssWidth * 350 / 640) > 0.5) {
-      say(`the screen is ${s.width} x ${s.height} CSS pixels, not ${size.cssWidth} wide`);
-    }
-    console.log(`${size.name}: screen ${s.width.toFixed(1)} x ${s.height.toFixed(1)} at (${s.left.toFixed(1)}, ` +
-                `${s.top.toFixed(1)}), panel ${seen.below ? 'below' : 'beside'}; screenshot ${shot}`);
+    console.log(`${size.name}: ${seen.layout.views ? 'two views' : `screen ${s.width.toFixed(1)} x ${s.height.toFixed(1)} at ` +
+                `(${s.left.toFixed(1)}, ${s.top.toFixed(1)})`}, panel ${seen.below ? 'below' : `beside, ${seen.sideWidth.toFixed(0)} wide`}; ` +
+                `a cell ${cell.toFixed(1)} CSS px, a menu line ${menuLine.toFixed(1)}; screenshot ${shot}`);
   }
   if (problems.length > 0) fail(problems.join('\n'));
 };
@@ -441,10 +508,95 @@ cases.touch = async ({context, address, options, work}) => {
   const menu = await open(context, address, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   const letters = () => menu.evaluate(() => !document.getElementById('keybar-menu').hidden);
   if (!(await letters())) fail('the start-up menu\'s letters are not on the key bar');
+  // Every other key ends the program there: A, B and C alone, each with
+  // the mode it starts.
+  const offered = await menu.evaluate(() => Array.from(document.querySelectorAll('#keybar button'))
+      .filter((b) => b.offsetParent !== null).map((b) => b.textContent));
+  if (offered.join('|') !== 'A: 640 \u00d7 350, 16 colours|B: 640 \u00d7 400, 256 colours|C: 640 \u00d7 480, 256 colours') {
+    fail(`in the start-up menu the key bar offers ${JSON.stringify(offered)}`);
+  }
+  // The start-up text fits the phone's width, with no scroll bar.
+  const text = await menu.evaluate(() => {
+    const area = document.getElementById('console');
+    return {scroll: area.scrollWidth, width: area.clientWidth, page: document.documentElement.scrollWidth};
+  });
+  if (text.scroll > text.width || text.page > 390) fail(`the start-up text is ${text.scroll} wide in ${text.width}`);
   await (await menu.$('#keybar button[aria-label^="B:"]')).tap();
   await settled(menu);
   const opened = await menu.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
   if (opened.join() !== '640,400' || await letters()) fail(`B on the key bar opened ${opened.join(' x ')}, the letters still shown: ${await letters()}`);
+};
+
+// The status card and the palette: at every key wait the card says what
+// the headless run's status says after the same keys, a click on a swatch
+// is its keys (F1, + or -, the step's key), pixel for pixel, and only in
+// the main menu and "Edit picture"; after the click the keys go to the
+// editor again, while a swatch chosen from the keyboard keeps the focus.
+// In the script, {colour N} is a click on swatch N.
+cases.status_and_palette = async ({context, address, options, work}) => {
+  const runs = [
+    ['ega', '{colour 4}{F2}{colour 14}+{Down}{Down}{Down}{Enter}{F4}{colour 2}{Right}{F3}{colour 9}{F4}' +
+            '{Esc}{Up}{Up}{Enter}{colour 5}ab{Esc}{Up}{Enter}nothere{Enter}{colour 7}x{colour 12}'],
+    ['v2', '{colour 200}{Down}{Down}{Down}{Enter}{colour 17} {Right}{F2}{colour 255} '],
+  ];
+  for (const [mode, script] of runs) {
+    const page = await open(context, address + '?mode=' + mode);
+    for (const part of script.split(/(\{colour \d+\})/).filter(Boolean)) {
+      const colour = /^\{colour (\d+)\}$/.exec(part);
+      if (!colour) {
+        await keys(page, part);
+        continue;
+      }
+      const swatch = `#palette [data-colour="${colour[1]}"]`;
+      const [name, inert] = await page.evaluate((q) => [document.querySelector(q).getAttribute('aria-label'),
+        document.getElementById('palette').getAttribute('aria-disabled')], swatch);
+      if (!name.startsWith(colour[1] + ' ') || name.length < colour[1].length + 3) fail(`swatch ${colour[1]} is named "${name}"`);
+      await page.click(swatch);
+      await settled(page);
+      const focus = await page.evaluate(() => document.activeElement.id);
+      if (focus !== 'screen') fail(`after a click on swatch ${colour[1]} the focus is on "${focus}", not the screen`);
+      console.log(`${mode}: clicked swatch ${name}${inert === 'true' ? ' (inert here)' : ''}`);
+    }
+    const dir = path.join(work, 'headless-' + mode);
+    fs.mkdirSync(dir);
+    const statusFile = path.join(work, `statuses-${mode}.txt`);
+    const out = path.join(work, 'expected.ppm');
+    const result = childProcess.spawnSync(options.shot, ['--statuses', statusFile, mode, script, out],
+                                          {cwd: dir, encoding: 'utf8'});
+    if (result.status !== 0) fail(`the headless run failed: ${result.stderr}`);
+    await sameScreen(page, readPpm(out), `${mode} after the palette's clicks`);
+    const want = fs.readFileSync(statusFile, 'utf8').split('\n').filter((line) => line !== '');
+    const got = await page.evaluate(() => pixedPage.statuses);
+    for (let i = 0; i < Math.max(want.length, got.length); i++) {
+      if (got[i] !== want[i]) fail(`${mode}: at key wait ${i + 1} the status card says "${got[i]}", the headless run "${want[i]}"`);
+    }
+    console.log(`${mode}: the status card said the headless run's status at all ${want.length} key waits`);
+    if (mode === 'ega') {
+      // The card's lines in "Edit picture" with painting on, and a swatch
+      // chosen from the keyboard, which keeps the focus.
+      await keys(page, '{Esc}{Down}{Down}{Down}{Enter}{F4}');
+      const card = await page.evaluate(() => Array.from(document.querySelectorAll('#state p:not([hidden])'),
+                                                        (p) => p.textContent));
+      const wantCard = ['Edit picture, colour 12 light red, step 10, painting', 'Colour 12: light red. Step 10',
+                        'Painting: every move paints', 'Cursor: column 2, row 1', 'untitled: not saved'];
+      if (card.join('|') !== wantCard.join('|')) fail(`the status card says ${JSON.stringify(card)}`);
+      await keys(page, '{F4}');
+      await page.focus('#palette [tabindex="0"]');
+      // 12 is on the second row of eight: right to 13, up to 5; down from
+      // there would leave the palette, and stays.
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.press('Enter');
+      await settled(page);
+      const after = await page.evaluate(() => [document.getElementById('state-words').textContent,
+        document.activeElement.dataset.colour]);
+      if (after[0] !== 'Edit picture, colour 5 magenta, step 10' || after[1] !== '5') {
+        fail(`after Enter on the swatch above and right of 12: "${after[0]}", the focus on swatch ${after[1]}`);
+      }
+    }
+    await page.close();
+  }
 };
 
 // After one visit the page opens with no network: the server stopped and
@@ -658,9 +810,15 @@ cases.png = async ({context, address, options, work}) => {
     const want = fs.readFileSync(path.join(files, 'want-' + stored), 'latin1');
     const got = (await listed(page))[stored];
     if (got !== want) fail(`${png} was not stored as pixconv import makes it: ${JSON.stringify(got)} against ${JSON.stringify(want)}; ${report}`);
+    // pixconv's words, but for its advice for the command line, which the
+    // page gives in its own.
     const lines = said.trim().split('\n');
     const first = lines[0].replace(/^wrote [^:]*: /, '');
-    if (!report.includes(first) || !report.includes(lines[1])) fail(`adding ${png} said "${report}", pixconv "${said}"`);
+    const advice = lines[1].startsWith('open it with pixed v1 or v2')
+      ? 'choose 640 \u00d7 400 or 640 \u00d7 480; 640 \u00d7 350 shows only the colours 0 to 15' : 'every mode shows it';
+    if (!report.includes(first) || !report.includes(advice) || /pixed [ev]|--force/.test(report)) {
+      fail(`adding ${png} said "${report}", pixconv "${said}"`);
+    }
     console.log(`${png} was added as pixconv imports it: ${first}`);
   }
   // A palette PNG keeps its indices, as in pixconv: a colour that the

@@ -4,7 +4,7 @@
 // whole device pixels.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {fitIn, modeHeight, placeScreen} from '../../../app/web/fit.js';
+import {fitIn, kGridView, modeHeight, placeScreen} from '../../../app/web/fit.js';
 
 test('fitIn: whole scales where they fill two thirds, else the room', () => {
   const cases = [
@@ -27,12 +27,17 @@ test('fitIn: whole scales where they fill two thirds, else the room', () => {
 test('placeScreen: the panel beside the screen unless that costs a scale step', () => {
   const at = (viewWidth, roomHeight, ratio = 1) =>
     placeScreen({w: 640, h: 350, viewWidth, roomHeight, panelWidth: 240, ratio});
-  // Beside: scale 2 both ways, centred in the rest of the width and the
-  // height.
+  // Beside: scale 2 both ways, centred in the height, the panel taking
+  // the width the screen leaves.
   assert.deepEqual(at(1600, 900), {
-    below: false, areaWidth: 1360, stageHeight: 900, screen: {left: 40, top: 100, width: 1280, height: 700},
-    layout: {below: false, whole: true, scale: 2, width: 1280, height: 700, ratio: 1},
+    below: false, areaWidth: 1296, sideWidth: 304, stageHeight: 900,
+    screen: {left: 8, top: 100, width: 1280, height: 700}, views: null,
+    layout: {below: false, whole: true, scale: 2, width: 1280, height: 700, ratio: 1, views: false, cell: 20,
+             menuLine: 50},
   });
+  // Never narrower than asked for.
+  assert.equal(at(1000, 900).sideWidth, 344);
+  assert.equal(at(880, 900).sideWidth, 240);
   // Below: beside would be 1.8 (no whole scale), under it 2.
   const under = at(1400, 900);
   assert.equal(under.below, true);
@@ -77,4 +82,38 @@ test('modeHeight: the mode words of the address, any case', () => {
     ['x', 0], ['', 0], [null, 0]]) {
     assert.equal(modeHeight(mode), height, String(mode));
   }
+});
+
+test('placeScreen: two views where a cell would be too small for a finger', () => {
+  const place = (w, h, viewWidth, roomHeight, ratio, touch) =>
+    placeScreen({w, h, viewWidth, roomHeight, panelWidth: 280, ratio, touch});
+  // A phone: the whole screen would make a cell 6.1 CSS pixels; the grid
+  // as wide as the phone, the rest below it.
+  for (const h of [350, 400, 480]) {
+    const phone = place(640, h, 390, 688, 3, true);
+    assert.equal(phone.layout.views, true, `${h}`);
+    assert.ok(phone.layout.cell >= 12 && phone.layout.menuLine >= 24, JSON.stringify(phone.layout));
+    const {grid, rest} = phone.views;
+    // Each canvas is the whole screen, clipped to its part: the grid's
+    // part fills the width, the rest's lies below it, within the width.
+    assert.ok(Math.abs(grid.width - 640 * phone.layout.cell / 10) < 1e-9);
+    assert.ok(Math.abs(grid.width - grid.clip.right - kGridView.width * phone.layout.cell / 10) < 1e-9);
+    assert.ok(grid.left >= 0 && grid.left + grid.width - grid.clip.right <= 390 + 1e-9);
+    assert.ok(rest.top >= kGridView.height * phone.layout.cell / 10);
+    assert.ok(rest.left + rest.clip.left >= -1e-9 && rest.left + rest.width <= 390 + 1e-9);
+    assert.equal(phone.below, true);
+    assert.ok(phone.stageHeight >= rest.top + rest.height);
+  }
+  // A tablet: a whole scale of 2 device pixels is 10 CSS pixels a cell,
+  // too small for a finger, so two views, at 20 or more.
+  const tablet = place(640, 350, 820, 1010, 2, true);
+  assert.equal(tablet.layout.views, true);
+  assert.ok(tablet.layout.cell >= 20, `${tablet.layout.cell}`);
+  // The same window with a mouse keeps the one screen; a laptop too.
+  assert.equal(place(640, 350, 820, 1010, 2, false).layout.views, false);
+  assert.equal(place(640, 480, 1366, 768, 1, false).layout.views, false);
+  // A desktop window too narrow for a cell of 10: two views, mouse or not.
+  assert.equal(place(640, 350, 500, 900, 1, false).layout.views, true);
+  // Not before the screen is known.
+  assert.equal(place(640, 0, 390, 688, 3, true).views, null);
 });

@@ -14,14 +14,15 @@ test('noteFrom: each wait by its card, each flag by itself', () => {
     [KeyWait.NamePrompt, 'name'], [KeyWait.SizePrompt, 'size'], [KeyWait.FileError, 'error'], [99, '']];
   for (const [wait, name] of waits) assert.equal(noteFrom(wait, 0, 0, 0, 0, 0, '').wait, name, `wait ${wait}`);
   const flags = [[KeyWaitFlag.kWaitPainting, 'painting'], [KeyWaitFlag.kWaitLoad, 'load'],
-    [KeyWaitFlag.kWaitHeight, 'height']];
+    [KeyWaitFlag.kWaitHeight, 'height'], [KeyWaitFlag.kWaitUnsaved, 'unsaved']];
   for (const [flag, field] of flags) {
     const note = noteFrom(KeyWait.GridEditor, 1, 2, 3, 4, flag, 'x');
     for (const [, other] of flags) assert.equal(note[other], other === field, `${field}: ${other}`);
   }
-  assert.deepEqual(noteFrom(KeyWait.GridEditor, 1, 2, 3, 12, 0, 'typed'),
+  assert.deepEqual(noteFrom(KeyWait.GridEditor, 1, 2, 3, 12, 0, 'typed', 5, 'CAT.PIX', 640, 350, 16, 'Edit picture'),
                    {wait: 'grid', item: 1, column: 2, row: 3, colour: 12, painting: false, load: false, height: false,
-                    text: 'typed'});
+                    text: 'typed', step: 5, unsaved: false, picture: 'CAT.PIX', screenWidth: 640, screenHeight: 350,
+                    colours: 16, status: 'Edit picture'});
 });
 
 test('sentence: where the program is, counted from 1, the menu item by its text', () => {
