@@ -129,7 +129,10 @@ std::string TimeStamp() {
 bool WriteKeptFile(const std::string& folder, const std::string& bytes, std::string& path,
                    FileFailure& failure) {
   const std::string stem = folder + "/unsaved-" + TimeStamp();
-  const std::string ending = "-" + KeptNamePart(PictureName()) + ".PIX";
+  // Appended piece by piece, as the path below is.
+  std::string ending = "-";
+  ending += KeptNamePart(PictureName());
+  ending += ".PIX";
   for (unsigned long n = 1;; ++n) {
     // Appended piece by piece: GCC 12's Release build takes "-" +
     // std::string&& for an overlapping copy (-Wrestrict).

@@ -99,6 +99,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_colour_name",
     "pixed_colour_rgb",
     "pixed_png_export",
+    "pixed_png_size_check",
     "pixed_png_import",
     "pixed_png_import_indexed",
     "pixed_png_data",

@@ -115,6 +115,7 @@ bool NamesPicture(const std::string& path) {
 // The picture to open after the mode is chosen: the word after the mode
 // word, or the first word when that names the picture.
 std::string startPicture;
+bool startUntitled = false;
 // --recover: open the picture kept unsaved last.
 bool recoverKept = false;
 
@@ -278,6 +279,9 @@ void StartEditor(int argc, const char* const* argv) {
   if (startPicture.empty()) {
     RedrawEditorScreen();
     StartUntitled();
+  } else if (startUntitled) {
+    startUntitled = false;  // for this start alone
+    OpenUntitledPicture(startPicture);
   } else {
     LoadStartPicture(startPicture);
   }
@@ -310,6 +314,8 @@ void SayTheEnd(int exitCode, const std::string& kept) {
 }
 
 }  // namespace
+
+void OpenStartPictureUntitled() { startUntitled = true; }
 
 int ProgramEntry(int argc, const char* const* argv) {
   try {

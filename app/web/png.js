@@ -1,19 +1,22 @@
 // PNG in the page: the PNG of a stored picture, and the PIX picture of a
 // PNG file that "Add a picture" takes. The colours and their mapping are
 // pixconv's, compiled into the program (app/web/web_png.cpp), so each
-// conversion is handed the running program; the browser's own codecs
-// decode and encode, so what pixconv reads beyond 8-bit colours (16-bit
-// samples, gamma, colour profiles) is not the page's: the browser reduces
-// 16-bit samples itself and is told to leave colour spaces alone. A palette
-// PNG's indices, which the browser's decoder does not give, are read here
-// (readChunks, unfilter, unpackIndices), so that they are kept as pixconv
-// keeps them.
+// conversion is handed the running program. The PNG out is a palette PNG
+// of the program's indices, encoded by the page (png_write.js); the
+// browser's own codec decodes, so what pixconv reads beyond 8-bit colours
+// (16-bit samples, gamma, colour profiles) is not the page's: the browser
+// reduces 16-bit samples itself and is told to leave colour spaces alone. A
+// palette PNG's indices, which the browser's decoder does not give, are
+// read here (readChunks, unfilter, unpackIndices), so that they are kept as
+// pixconv keeps them, and so is the scale a file states it was drawn at.
+import {palettePng, scaleKeyword} from './png_write.js';
 
 const kSignature = [137, 80, 78, 71, 13, 10, 26, 10];
 
 // The chunks of a PNG that a palette image is made of: its header (null
 // when there is none), its palette (null: none), its opacities and its
-// compressed data, in order; null when bytes is no PNG. Reading stops at
+// compressed data, in order, and the scale its text states (0: none, as
+// pixconv reads it: 2 to 64); null when bytes is no PNG. Reading stops at
 // IEND, or at a chunk that runs past the end.
 export function readChunks(bytes) {
   if (bytes.length < 33 || kSignature.some((b, i) => bytes[i] !== b)) return null;
@@ -21,6 +24,7 @@ export function readChunks(bytes) {
   let header = null;
   let palette = null;
   let alpha = new Uint8Array(0);
+  let scale = 0;
   const data = [];
   for (let at = 8; at + 12 <= bytes.length;) {
     const length = view.getUint32(at);
@@ -35,12 +39,16 @@ export function readChunks(bytes) {
       alpha = body;
     } else if (type === 'IDAT') {
       data.push(body);
+    } else if (type === 'tEXt' && scale === 0) {
+      const text = String.fromCharCode(...body);
+      const match = text.startsWith(scaleKeyword + '\0') && /^[0-9]{1,2}$/.exec(text.slice(scaleKeyword.length + 1));
+      if (match && Number(match[0]) >= 2 && Number(match[0]) <= 64) scale = Number(match[0]);
     } else if (type === 'IEND') {
       break;
     }
     at += 12 + length;
   }
-  return {header, palette, alpha, data};
+  return {header, palette, alpha, data, scale};
 }
 
 // The rows of stride bytes each that the inflated raw data holds, each
@@ -115,6 +123,13 @@ function result(program) {
 
 const message = (program) => program.UTF8ToString(program._pixed_png_message());
 
+// Why file is not taken, in pixconv's words after its name ("X.png is 31 x
+// 5 pixels, ...", "X.png: damaged PNG file: ...").
+function refusal(program, file) {
+  const said = message(program);
+  return {error: `${file.name}${said.startsWith('is ') ? ' ' : ': '}${said}.`};
+}
+
 // The bytes in the program's memory (freed by the caller).
 function copyIn(program, bytes) {
   const at = program._malloc(Math.max(1, bytes.length));
@@ -122,26 +137,25 @@ function copyIn(program, bytes) {
   return at;
 }
 
-// The PNG pixconv export makes of the PIX bytes, as the browser encodes
-// those pixels: {blob}, or {error} saying why there is none.
-export async function toPng(program, bytes) {
+// The pixels pixconv export draws of the PIX bytes at scale pixels a cell,
+// as a palette PNG: {blob}, or {error} saying why there is none.
+export async function toPng(program, bytes, scale = 1) {
   const at = copyIn(program, bytes);
-  const made = program._pixed_png_export(at, bytes.length);
+  const made = program._pixed_png_export(at, bytes.length, scale);
   program._free(at);
   if (!made) return {error: message(program)};
   const width = program._pixed_png_width();
   const height = program._pixed_png_height();
-  const canvas = document.createElement('canvas');
-  canvas.width = width;
-  canvas.height = height;
-  canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(result(program)), width, height), 0, 0);
-  return new Promise((resolve) => canvas.toBlob((blob) => resolve(blob ? {blob} : {error: 'the browser made no PNG'}),
-                                                'image/png'));
+  const drawn = result(program);
+  const colours = drawn.length - width * height;
+  const png = await palettePng(width, height, drawn.subarray(0, colours), drawn.subarray(colours), scale);
+  return {blob: new Blob([png], {type: 'image/png'})};
 }
 
 // A PNG file as PIX bytes, by pixconv's mapping in program (null: still
 // loading); {error} when it is not taken, {bytes, note} with import's
-// report when it is.
+// report when it is. A picture of whole blocks is read a cell a block, as
+// pixconv reads it.
 export async function toPix(program, file) {
   if (!program) return {error: `${file.name}: the editor is still loading; add it again in a moment.`};
   let bitmap;
@@ -151,33 +165,33 @@ export async function toPix(program, file) {
     return {error: `${file.name}: not a PNG file, or a damaged one.`};
   }
   const {width, height} = bitmap;
-  const indexed = await paletteImage(await file.arrayBuffer()).catch(() => null);
-  if (indexed && indexed.width === width && indexed.height === height && width <= 30 && height <= 30) {
+  if (!program._pixed_png_size_check(width, height)) {
+    bitmap.close();
+    return refusal(program, file);
+  }
+  const buffer = await file.arrayBuffer();
+  const chunks = readChunks(new Uint8Array(buffer));
+  const scale = chunks ? chunks.scale : 0;
+  const indexed = await paletteImage(buffer).catch(() => null);
+  let made;
+  if (indexed && indexed.width === width && indexed.height === height) {
     bitmap.close();
     const pointers = [indexed.indices, indexed.palette, indexed.alpha].map((bytes) => copyIn(program, bytes));
-    const made = program._pixed_png_import_indexed(pointers[0], width, height, pointers[1],
-                                                   Math.floor(indexed.palette.length / 3), pointers[2],
-                                                   indexed.alpha.length);
+    made = program._pixed_png_import_indexed(pointers[0], width, height, pointers[1],
+                                             Math.floor(indexed.palette.length / 3), pointers[2],
+                                             indexed.alpha.length, scale);
     for (const pointer of pointers) program._free(pointer);
-    if (!made) return {error: `${file.name}: ${message(program)}.`};
-    return {bytes: result(program), note: message(program).trim().replace(/\n/g, '; ') + '.'};
-  }
-  if (width > 30 || height > 30) {
+  } else {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d', {willReadFrequently: true});
+    context.drawImage(bitmap, 0, 0);
     bitmap.close();
-    const at = program._malloc(4);
-    program._pixed_png_import(at, width, height);  // only the size is looked at
+    const at = copyIn(program, context.getImageData(0, 0, width, height).data);
+    made = program._pixed_png_import(at, width, height, scale);
     program._free(at);
-    return {error: `${file.name} ${message(program)}.`};
   }
-  const canvas = document.createElement('canvas');
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext('2d', {willReadFrequently: true});
-  context.drawImage(bitmap, 0, 0);
-  bitmap.close();
-  const at = copyIn(program, context.getImageData(0, 0, width, height).data);
-  const made = program._pixed_png_import(at, width, height);
-  program._free(at);
-  if (!made) return {error: `${file.name} ${message(program)}.`};
+  if (!made) return refusal(program, file);
   return {bytes: result(program), note: message(program).trim().replace(/\n/g, '; ') + '.'};
 }

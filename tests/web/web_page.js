@@ -759,14 +759,20 @@ cases.png = async ({context, address, options, work}) => {
     c.drawImage(bitmap, 0, 0);
     return {width: bitmap.width, height: bitmap.height, rgba: Array.from(c.getImageData(0, 0, bitmap.width, bitmap.height).data)};
   }, base64);
-  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+  // The PNG download of a stored picture at scale pixels a cell.
+  const pngOf = async (name, scale) => {
+    await page.select('#png-scale', String(scale));
     await page.evaluate((n) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).click(), name);
-    await waitFor(page, (n) => !!document.querySelector(`#list a[aria-label="${n} as PNG"]`).download, name, `the PNG of ${name}`);
-    const made = await page.evaluate(async (n) => {
+    await waitFor(page, ([n, s]) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).dataset.scale === s,
+                  [name, String(scale)], `the PNG of ${name}`);
+    return page.evaluate(async (n) => {
       const link = document.querySelector(`#list a[aria-label="${n} as PNG"]`);
       const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
       return {name: link.download, base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))};
     }, name);
+  };
+  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+    const made = await pngOf(name, 1);
     const png = name.replace('.PIX', '.png');
     if (made.name !== png) fail(`the PNG of ${name} downloads as ${made.name}`);
     pixconv('export', name, 'want-' + png);
@@ -838,11 +844,162 @@ cases.png = async ({context, address, options, work}) => {
     const back = (await listed(page))[png.replace('.png', '.PIX')];
     if (back !== fs.readFileSync(pix, 'latin1')) fail(`the PNG of ${path.basename(pix)} came back as ${JSON.stringify(back)}`);
   }
+  // The download at every size keeps the colour numbers (16, 31 and 248 to
+  // 255 too, which look like 0 and 15), and pixconv import and the page's
+  // Add both make the very file of it, also where the picture's cells make
+  // larger blocks of one colour than the scale.
+  const keptCells = Array.from({length: 900}, (_, i) => i < 450 ? [16, 31, 248, 255, 0, 7][Math.floor(i / 15) % 6] : 0);
+  const kept = writePix('KEPT.PIX', 30, 30, keptCells);
+  await addFiles(page, [kept]);
+  for (const scale of [1, 4, 8, 16, 32]) {
+    const made = await pngOf('KEPT.PIX', scale);
+    const png = `kept-${scale}.png`;
+    fs.writeFileSync(path.join(files, png), Buffer.from(made.base64, 'base64'));
+    const said = pixconv('import', png, `KEPT${scale}.PIX`);
+    if (fs.readFileSync(path.join(files, `KEPT${scale}.PIX`), 'latin1') !== fs.readFileSync(kept, 'latin1')) {
+      fail(`pixconv import of the page's PNG at ${scale} is not KEPT.PIX: ${said}`);
+    }
+    const report = await addFiles(page, [path.join(files, png)]);
+    if ((await listed(page))[`kept-${scale}.PIX`] !== fs.readFileSync(kept, 'latin1')) {
+      fail(`the page's Add of its PNG at ${scale} did not store KEPT.PIX: ${report}`);
+    }
+    if (scale > 1 && !report.includes(`read as ${scale} x ${scale} blocks`)) fail(`Add at ${scale} said "${report}"`);
+    console.log(`the PNG at ${scale} pixels a cell (${made.base64.length * 3 / 4 | 0} bytes) comes back as KEPT.PIX in both`);
+  }
   const refused = await addFiles(page, [path.join(files, 'toolarge.png')]);
   if (!refused.includes('toolarge.png is 31 x 5 pixels, larger than the editor\'s 30 x 30')) {
     fail(`a 31 x 5 PNG was reported as "${refused}"`);
   }
   if ((await listed(page))['toolarge.PIX'] !== undefined) fail('the PNG larger than the editor\'s was added');
+};
+
+// A picture shared by link: "Link" gives the page's address with the
+// picture in its fragment; opened, the link shows the picture in its own
+// mode (over the address's ?mode=) as a start-up FILE opens, the same
+// screen as a Load of the file once the panel has sunk, untitled and not
+// stored, and the fragment is gone from the address. A damaged fragment
+// opens an empty picture and says what was wrong.
+cases.share = async ({context, address, options, work}) => {
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  const cells = Array.from({length: 30 * 30}, (_, i) => (i * 97 + (i >> 3)) % 256);
+  const text = [30, 30, ...cells].map((v) => v + '\r\n').join('');
+  fs.writeFileSync(path.join(dir, 'SHARED.PIX'), text);
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(dir, 'SHARED.PIX')]);
+  await page.evaluate(() => document.querySelector('#list button[aria-label="Copy a link to SHARED.PIX"]').click());
+  await waitFor(page, () => !!document.querySelector('#list button.share').dataset.link, null, 'the link');
+  const link = await page.evaluate(() => document.querySelector('#list button.share').dataset.link);
+  if (!link.startsWith(address + '#p=')) fail(`the link is ${link}`);
+  console.log(`the link of a full 30 x 30 picture of 256 colours is ${link.length} characters`);
+  if (link.length > 2000) fail(`the link is ${link.length} characters`);
+
+  const opened = await open(context, link.replace('#', '?mode=ega#'));
+  const seen = await opened.evaluate(() => ({title: document.title, hash: location.hash, search: location.search,
+                                             status: document.getElementById('status').textContent}));
+  if (!seen.title.startsWith('pixed - *untitled')) fail(`the link's picture is titled "${seen.title}"`);
+  if (seen.hash !== '' || seen.search !== '?mode=v2') fail(`the address after the link is ${seen.search}${seen.hash}`);
+  await sameScreen(opened, headlessScreen(options, dir, 'v2', ['{Enter}SHARED{Enter}']), 'the link\'s picture');
+  expectNames(await listed(opened), ['SHARED.PIX'], 'the storage after the link');
+  if ((await inFolder(opened)).join() !== 'SHARED.PIX') fail('the link\'s picture is in the stored pictures\' folder');
+  // Drawing on it and saving stores it as any picture.
+  await keys(opened, '{Down}{Down}{Down}{Enter}+ {Esc}{Up}{Up}{Enter}FROMLINK{Enter}');
+  await waitFor(opened, () => !!document.querySelector('#list a[download="FROMLINK.PIX"]'), null, 'the save');
+
+  // Damaged: a cut fragment.
+  const cut = await open(context, link.slice(0, link.length - 40));
+  const said = await cut.evaluate(() => document.getElementById('status').textContent);
+  if (!/not opened: it (is cut short|is damaged)/.test(said)) fail(`a cut link said "${said}"`);
+  await sameScreen(cut, headlessScreen(options, dir, 'v2', ['']), 'a cut link');
+  const edited = await open(context, address + '#p=AjMzMw');
+  const told = await edited.evaluate(() => document.getElementById('status').textContent);
+  if (!told.includes('format 2, and this page reads format 1')) fail(`a link of another format said "${told}"`);
+};
+
+// All pictures out and in: "Download all" gives a ZIP that Debian's unzip
+// unpacks to the very bytes stored (a picture saved by the program among
+// them); a ZIP made by zip of a folder of PIX and PNG files adds them all,
+// with one question for every replacement and one report; a ZIP with an
+// entry that climbs out of its folder is refused whole.
+cases.zip = async ({context, address, options, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const run = (program, args, cwd) => {
+    const result = childProcess.spawnSync(program, args, {cwd, encoding: 'latin1'});
+    if (result.status !== 0) fail(`${program} ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  };
+  const write = (name, text) => fs.writeFileSync(path.join(files, name), text);
+  write('ONE.PIX', pix(['1', '2']));
+  write('WIDE.PIX', [3, 1, 40, 16, 255].map((v) => v + '\r\n').join(''));
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(files, 'ONE.PIX'), path.join(files, 'WIDE.PIX')]);
+  await keys(page, '{Down}{Down}{Down}{Enter}+++ {Right} {Esc}{Up}{Up}{Enter}SAVED{Enter}');
+  await waitFor(page, () => !!document.querySelector('#list a[download="SAVED.PIX"]'), null, 'the save');
+  const stored = await listed(page);
+
+  await page.evaluate(() => document.getElementById('download-all').click());
+  await waitFor(page, () => !!document.getElementById('download-all-link').download, null, 'Download all');
+  const zip = await page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById('download-all-link').href)).arrayBuffer());
+    return btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+  });
+  fs.writeFileSync(path.join(work, 'all.zip'), Buffer.from(zip, 'base64'));
+  const out = path.join(work, 'unzipped');
+  run('unzip', ['-q', path.join(work, 'all.zip'), '-d', out], work);
+  const unpacked = fs.readdirSync(out).sort();
+  if (unpacked.join() !== Object.keys(stored).sort().join()) fail(`unzip gave ${unpacked.join(', ')}`);
+  for (const name of unpacked) {
+    if (fs.readFileSync(path.join(out, name), 'latin1') !== stored[name]) fail(`${name} unzipped is not as stored`);
+  }
+  console.log(`unzip gives the stored bytes of ${unpacked.join(', ')}`);
+
+  // A folder zipped by zip: two replacements, two new pictures, one PNG.
+  const folder = path.join(work, 'folder');
+  fs.mkdirSync(folder);
+  const put = (name, text) => fs.writeFileSync(path.join(folder, name), text);
+  put('ONE.PIX', pix(['5', '6']));
+  put('saved.pix', pix(['7', '8']));
+  put('NEW.PIX', pix(['9', '10']));
+  put('LONGNAME1.PIX', pix(['11', '12']));
+  run(options.pixconv, ['export', path.join(out, 'WIDE.PIX'), 'W.png', '--scale', '4'], folder);
+  run('zip', ['-q', '-X', path.join(work, 'made.zip'), 'ONE.PIX', 'saved.pix', 'NEW.PIX', 'LONGNAME1.PIX', 'W.png'],
+      folder);
+  page.dialogs.length = 0;
+  const report = await addFiles(page, [path.join(work, 'made.zip')]);
+  if (page.dialogs.length !== 1 || !/ONE\.PIX, SAVED\.PIX/.test(page.dialogs[0])) {
+    fail(`the ZIP asked ${JSON.stringify(page.dialogs)}`);
+  }
+  if (!report.startsWith('From made.zip: added ONE.PIX (replaced), SAVED.PIX (replaced), NEW.PIX, LONGNAME.PIX, W.PIX.') ||
+      !report.includes('read as 4 x 4 blocks')) {
+    fail(`the ZIP was reported as "${report}"`);
+  }
+  const after = await listed(page);
+  const want = {'ONE.PIX': 'ONE.PIX', 'SAVED.PIX': 'saved.pix', 'NEW.PIX': 'NEW.PIX', 'LONGNAME.PIX': 'LONGNAME1.PIX'};
+  for (const [name, from] of Object.entries(want)) {
+    if (after[name] !== fs.readFileSync(path.join(folder, from), 'latin1')) fail(`${name} is not what ${from} held`);
+  }
+  if (after['W.PIX'] !== stored['WIDE.PIX']) fail('the PNG in the ZIP did not come back as WIDE.PIX');
+  console.log(`a ZIP made by zip added ${Object.keys(want).join(', ')}`);
+
+  // A name that goes up a folder: nothing of that ZIP is stored.
+  put('XXXEVIL.PIX', pix(['1', '1']));
+  run('zip', ['-q', '-X', path.join(work, 'evil.zip'), 'NEW.PIX', 'XXXEVIL.PIX'], folder);
+  const evil = fs.readFileSync(path.join(work, 'evil.zip'));
+  for (let at = evil.indexOf('XXXEVIL.PIX'); at >= 0; at = evil.indexOf('XXXEVIL.PIX', at + 1)) {
+    evil.write('../EVIL.PIX', at, 'latin1');
+  }
+  fs.writeFileSync(path.join(work, 'evil.zip'), evil);
+  fs.writeFileSync(path.join(folder, 'NEW.PIX'), pix(['0', '0']));
+  page.dialogs.length = 0;
+  const refused = await addFiles(page, [path.join(work, 'evil.zip')]);
+  if (!refused.includes('evil.zip was not added: "../EVIL.PIX" is in a folder or goes up one')) {
+    fail(`a ZIP with ../ was reported as "${refused}"`);
+  }
+  const untouched = await listed(page);
+  if (JSON.stringify(untouched) !== JSON.stringify(after) || page.dialogs.length !== 0) {
+    fail('a refused ZIP changed the storage, or asked');
+  }
 };
 
 const options = parseArguments(process.argv.slice(2));
