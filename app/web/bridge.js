@@ -185,6 +185,9 @@ const device = {
   // A sentence of the editor (kind: shared.js's SentenceKind), said before
   // anything that follows it: the page puts it on its line now.
   say(kind, text) {
+    // The newest few thousand, so that a long session does not grow it
+    // without end.
+    if (page.said.length >= 5000) page.said.splice(0, 1000);
     page.said.push([kind, text, performance.now()]);
     hooks.say(kind, text);
   },
