@@ -330,12 +330,16 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   int width = 0, height = 0;
   std::string error;
   if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, ShownName(source) + ": " + error);
-  const std::string refusal = ImportSizeRefusal(width, height, options.force);
-  if (!refusal.empty())
-    return BadInput(err, ShownName(source) + " " + refusal +
-                             (width > kPixSide || height > kPixSide ? "" : "; add --force to import it all the same"));
+  // A picture no PIX file can hold is refused by its header alone; any
+  // other is read first, so that a damaged one is told of its damage
+  // rather than of --force.
+  if (width > kPixSide || height > kPixSide)
+    return BadInput(err, ShownName(source) + " " + ImportSizeRefusal(width, height, true));
   PngImage image;
   if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
+  const std::string refusal = ImportSizeRefusal(width, height, options.force);
+  if (!refusal.empty())
+    return BadInput(err, ShownName(source) + " " + refusal + "; add --force to import it all the same");
   bytes.clear();
   const Backdrop backdrop{options.transparent};
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image, backdrop);
