@@ -12,7 +12,7 @@
 # The page's ES modules, start.js the one index.html starts; each imports
 # the others by their address with the version, so that every module is
 # fetched once and kept.
-set(modules start.js bridge.js fit.js keyboard.js keys.js picture_list.js pictures.js png.js pointer.js)
+set(modules start.js bridge.js fit.js inflate.js keyboard.js keys.js picture_list.js pictures.js png.js pointer.js)
 set(configured index.html manifest.webmanifest sw.js)
 set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm ${SHARED})
 foreach(file ${modules} icon.svg ${configured})
