@@ -84,6 +84,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_pointer",
     "pixed_web_wheel",
     "pixed_web_touch",
+    "pixed_web_stored_file_changed",
     "pixed_png_export",
     "pixed_png_import",
     "pixed_png_import_indexed",

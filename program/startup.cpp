@@ -15,6 +15,7 @@
 #include "graphics/device.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
+#include "graphics/storage.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/shown_name.h"
 #include "program/main_menu.h"
@@ -201,6 +202,8 @@ void StartEditor(int argc, const char* const* argv) {
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
+  ForgetFilesChangedElsewhere();
+  SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();
   CaptureCursorSprite();
   if (startPicture.empty()) {

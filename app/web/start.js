@@ -31,6 +31,7 @@ function ended(code, reports) {
 }
 
 window.pixedPage = bridge.page;
+bridge.page.storageHooks = storage.testHooks;  // the browser cases order the tabs' writes with it
 startKeyboard(bridge);
 // Leaving or reloading with unsaved changes asks the browser's own
 // question.
@@ -59,7 +60,7 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 bridge.startProgram({
   args: mode ? [mode] : [],
   version,
-  beforeRun: (instance) => storage.load(instance.FS),
+  beforeRun: (instance) => storage.load(instance),
   on: {
     screenOpened: fit,
     keyWait: (...told) => showKeys(noteFrom(...told)),

@@ -111,6 +111,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_touch(int kind, int id, double x, 
   return theDevice != nullptr && theDevice->TakeTouch(*taken, id, x, y, ms, {left, top, width, height}) ? 1 : 0;
 }
 
+// Another tab of the page replaced or deleted the stored picture name;
+// the program's folder already holds what the storage holds.
+extern "C" EMSCRIPTEN_KEEPALIVE void pixed_web_stored_file_changed(const char* name) { StoredFileChanged(name); }
+
 bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
   WebKeyEvent event;
   event.code = code;

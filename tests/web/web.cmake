@@ -123,7 +123,8 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # and the line read out, a phone's key bar and text field, the page with no
 # network after one visit, the site served compressed and cached, and PNG
 # in and out as pixconv makes and takes it.
-foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served png)
+foreach(page_case tabs tabs_save_save tabs_save_delete tabs_delete_save dot_names add_names add_and_delete
+                  screen_sizes keyboard keys_card touch offline stale_deploy served png)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>
