@@ -1,9 +1,8 @@
 // The zlib streams of PNG image data, inflated here rather than by the
 // browser: the page must stop at the bytes a picture can need (a small
 // file can inflate to gigabytes), tell data that stops short from data
-// that is damaged, pass over bytes after the stream's end, and know how
-// much of the output the first stretch of input gave (a PNG's first run of
-// IDAT chunks). It reads as zlib reads with its largest window, bit by bit,
+// that is damaged, pass over bytes after the stream's end, and know where
+// in its input each byte of output came from. It reads as zlib reads with its largest window, bit by bit,
 // so that an input stopping anywhere stops it where zlib stops.
 
 // Lengths and distances: the base of each code and its extra bits.
@@ -55,21 +54,20 @@ function fixedCodes() {
 let fixed = null;
 
 // Inflates the zlib stream in input (a Uint8Array) into at most limit
-// bytes. Answers {status, output, firstOutput}: status "end" (the stream
+// bytes. Answers {status, output, end, need, room}: status "end" (the stream
 // and its check are whole; what follows it is not read), "short" (the input
 // ends inside the stream), "damaged" or "over" (it would give more than
-// limit bytes); output what it gave until then; firstOutput how many of
-// those bytes the input before firstEnd gave; end where the stream ended
-// (one past its check); fullAt the byte of input holding the last bit read
-// when the output reached limit bytes (-1: it did not).
-export function inflate(input, limit, firstEnd = input.length) {
+// limit bytes); output what it gave until then; end where the stream ended
+// (one past its check); need and room, for each byte of output, the bytes
+// of input zlib must take in to give it, and has taken in when it stops
+// for want of room for it, which tell a reader that hands zlib its input
+// in stretches when it must hand over the next one.
+export function inflate(input, limit) {
   const output = new Uint8Array(limit);
   let produced = 0;
-  let firstOutput = -1;
   let at = 0;       // the next byte of input
   let bit = 0;      // bits of input[at] already read
   const byte = () => {
-    if (at === firstEnd && firstOutput < 0) firstOutput = produced;
     if (at >= input.length) throw new Stop('short');
     return input[at];
   };
@@ -84,11 +82,17 @@ export function inflate(input, limit, firstEnd = input.length) {
     }
     return value;
   };
-  let fullAt = -1;  // the byte that held the last bit read when the limit was reached
-  const put = (value) => {
+  // For each byte of output, how many bytes of input zlib must take in to
+  // give it (need), and how many it has taken in when it stops for want of
+  // room for it (room): the same for a byte a code gives, whose code is
+  // read first, one less for a stored byte, taken in only as it is copied.
+  const need = new Int32Array(limit);
+  const room = new Int32Array(limit);
+  const put = (value, stored = false) => {
     if (produced === limit) throw new Stop('over');
+    need[produced] = bit ? at + 1 : at;
+    room[produced] = need[produced] - (stored ? 1 : 0);
     output[produced++] = value;
-    if (produced === limit) fullAt = bit ? at : at - 1;
   };
   // A symbol of code, read a bit at a time as zlib's tables read it; a
   // pattern no symbol has is damage, found once the longest code is read
@@ -131,7 +135,7 @@ export function inflate(input, limit, firstEnd = input.length) {
         }
         const length = bits(16);
         if ((bits(16) ^ 0xFFFF) !== length) throw new Stop('damaged');
-        for (let i = 0; i < length; i++) put(bits(8));
+        for (let i = 0; i < length; i++) put(bits(8), true);
         continue;
       }
       if (type === 3) throw new Stop('damaged');
@@ -202,8 +206,8 @@ export function inflate(input, limit, firstEnd = input.length) {
     if (!(error instanceof Stop)) throw error;
     status = error.why;
   }
-  if (firstOutput < 0) firstOutput = produced;
-  return {status, output: output.subarray(0, produced), firstOutput, end: at, fullAt};
+  return {status, output: output.subarray(0, produced), end: at, need: need.subarray(0, produced),
+          room: room.subarray(0, produced)};
 }
 
 export function adler32(bytes) {

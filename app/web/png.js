@@ -218,27 +218,52 @@ function readPalette(header, chunks, stream) {
   }
   if (!palette) return kDamaged + 'its palette (PLTE) is missing before the image data (IDAT)';
   const notEnough = kDamaged + 'the image data ends before the picture does';
+  // The library reads the rows one call of zlib each, from the first run of
+  // image data chunks in stretches (stream.pieces, where each ends): a call
+  // that finds its stretch all taken in reads the next one first, and
+  // there is none past the run; zlib takes in input as far as it needs for
+  // the bytes it gives (stream.need), and within a call goes on taking in
+  // input until it stops for want of room for the next byte (stream.room).
+  // After the last row, a stream that has not ended takes one more call.
+  const {output, need, room, pieces} = stream;
+  let taken = 0;
+  let piece = 0;
+  const readOn = () => {
+    if (piece >= pieces.length - 1 && taken >= pieces[pieces.length - 1]) return false;
+    if (taken >= pieces[piece]) piece++;
+    return true;
+  };
+  if (pieces.length === 0) return notEnough;
   let rowAt = 0;
   const indices = new Uint8Array(header.width * header.height);
   for (const pass of passesOf(header)) {
     const stride = Math.ceil(pass.width * header.depth / 8);
-    const length = (stride + 1) * pass.height;
-    // Row by row, as the library reads them: a row's unknown filter is
-    // found before the data ends.
-    const have = Math.min(pass.height, Math.floor((stream.firstOutput - rowAt) / (stride + 1)));
-    const raw = stream.output.subarray(rowAt, rowAt + (stride + 1) * have);
-    const rows = unfilter(raw, stride, have);
-    if (!rows) return kDamaged + 'a row of the image data has an unknown filter';
-    if (have < pass.height) return notEnough;
+    const raw = new Uint8Array((stride + 1) * pass.height);
+    for (let y = 0; y < pass.height; y++) {
+      const end = rowAt + stride + 1;
+      let at = rowAt;
+      while (at < end) {
+        if (taken >= pieces[piece] && !readOn()) return notEnough;
+        while (at < end && at < output.length && need[at] <= pieces[piece]) at++;
+        if (at >= output.length && at < end) return notEnough;
+        if (at < end) taken = pieces[piece];
+      }
+      const next = end < output.length ? room[end] : stream.status === 'end' ? stream.end : Infinity;
+      taken = Math.min(pieces[piece], next);
+      raw.set(output.subarray(rowAt, end), y * (stride + 1));
+      if (raw[y * (stride + 1)] > 4) return kDamaged + 'a row of the image data has an unknown filter';
+      rowAt = end;
+    }
+    const rows = unfilter(raw, stride, pass.height);
     const packed = unpackIndices(rows, pass.width, pass.height, header.depth, stride);
     for (let y = 0; y < pass.height; y++) {
       for (let x = 0; x < pass.width; x++) {
         indices[(pass.y + y * pass.dy) * header.width + pass.x + x * pass.dx] = packed[y * pass.width + x];
       }
     }
-    rowAt += length;
   }
-  if (!stream.finished) return notEnough;
+  const ended = stream.status === 'end' && stream.end <= pieces[piece];
+  if (!ended && taken >= pieces[piece] && !readOn()) return notEnough;
   // After the image data: a second header still stops it; the rest is
   // passed over.
   for (; chunks[i].name !== 'IEND'; i++) {
@@ -276,21 +301,15 @@ export function readPng(bytes) {
   }
   if (stream.status === 'damaged') return {error: kDamaged + 'the image data is damaged'};
   if (header.type !== 3) return {indexed: false, width, height};
-  // Once the last row is read, the library inflates on to the end of the
-  // stretch of input it holds (a chunk, in pieces of 8192 bytes); when the
-  // stream has not ended there, it takes one more stretch, which the first
-  // run of image data chunks must still hold.
-  if (stream.fullAt >= 0) {
-    let start = 0;
-    for (let i = first; i < chunks.length && chunks[i].name === 'IDAT'; i++) {
-      const end = start + chunks[i].body.length;
-      if (stream.fullAt < end) {
-        const pieceEnd = Math.min(end, start + (Math.floor((stream.fullAt - start) / kReadPiece) + 1) * kReadPiece);
-        stream.finished = (stream.status === 'end' && stream.end <= pieceEnd) || pieceEnd < firstRun;
-        break;
-      }
-      start = end;
-    }
+  // The stretches the library reads the first run in: each chunk, in
+  // pieces of at most 8192 bytes (empty chunks give none).
+  stream.pieces = [];
+  let start = 0;
+  for (let i = first; i >= 0 && i < chunks.length && chunks[i].name === 'IDAT'; i++) {
+    const length = chunks[i].body.length;
+    for (let piece = kReadPiece; piece < length; piece += kReadPiece) stream.pieces.push(start + piece);
+    if (length > 0) stream.pieces.push(start + length);
+    start += length;
   }
   const read = readPalette(header, chunks, stream);
   return typeof read === 'string' ? {error: read} : read;

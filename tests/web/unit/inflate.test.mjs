@@ -71,12 +71,23 @@ test('inflate stops at its limit, however much the stream holds', () => {
   assert.ok(process.hrtime.bigint() - started < 2_000_000_000n, 'stopping took seconds');
 });
 
-test('firstOutput: what the input before a point gave', () => {
-  const z = zlib.deflateSync(Buffer.alloc(10, 7), {level: 0});  // a stored block: a byte of input a byte of output
-  // The header (2), the block's head (5), then the stored bytes.
-  assert.equal(inflate(new Uint8Array(z), 100, 2 + 5 + 4).firstOutput, 4);
-  assert.equal(inflate(new Uint8Array(z), 100).firstOutput, 10);
-  assert.equal(inflate(new Uint8Array(z), 100).end, z.length);
+test('need and room: the input a byte needs, and the input taken in when zlib stops before it', () => {
+  // A stored block takes in each byte as it gives it: the header (2), the
+  // block's head (5), then one byte of input a byte.
+  const stored = inflate(new Uint8Array(zlib.deflateSync(Buffer.alloc(4, 7), {level: 0})), 100);
+  assert.deepEqual(Array.from(stored.need), [8, 9, 10, 11]);
+  assert.deepEqual(Array.from(stored.room), [7, 8, 9, 10]);
+  assert.equal(stored.end, 2 + 5 + 4 + 4);
+  // A run: a literal, then matches whose bytes need nothing more once
+  // their codes are read; never more than the stream before its check.
+  const z = zlib.deflateSync(Buffer.alloc(1000, 7), {level: 9});
+  const matched = inflate(new Uint8Array(z), 1000);
+  assert.equal(matched.status, 'end');
+  const need = Array.from(matched.need);
+  assert.deepEqual(Array.from(matched.room), need);
+  assert.ok(need.every((d, i) => i === 0 || d >= need[i - 1]));
+  assert.ok(new Set(need).size < 10, `${new Set(need).size} points for 1000 bytes`);
+  assert.ok(need[999] <= z.length - 4);
 });
 
 test('adler32 as zlib counts it', () => {

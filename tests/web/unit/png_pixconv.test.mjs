@@ -3,6 +3,7 @@
 // opacities) is the one written here and the one png_probe gives, pixconv's
 // own reading of the same bytes.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import {after, test} from 'node:test';
 import zlib from 'node:zlib';
 import {readPng} from '../../../app/web/png.js';
@@ -110,5 +111,27 @@ test('a palette PNG at every depth, interlaced or not, gives pixconv\'s indices'
       assert.deepEqual(page.indices, pixels, `depth ${depth}, interlace ${interlace}`);
       assert.deepEqual(page, await probe.answer(bytes), `depth ${depth}, interlace ${interlace}: against pixconv`);
     }
+  }
+});
+
+// Files the property test found where the page and pixconv parted, kept
+// here once mended (found/): how pixconv's library hands zlib the image
+// data in stretches decides where such a file stops. And one more made
+// here: an interlaced picture whose rows are all given before its last
+// chunk, followed by a chunk that does not end the stream.
+test('files the property test found: read as pixconv reads them', async () => {
+  const found = new URL('./found/', import.meta.url);
+  const files = fs.readdirSync(found).map((name) => [name, new Uint8Array(fs.readFileSync(new URL(name, found)))]);
+  const raw = rawImage(1, 19, 1, new Array(19).fill(0), {interlace: 1, filters: [1]});
+  const z = zlib.deflateSync(raw, {level: 1, windowBits: 9});
+  const [first, second] = [z.subarray(0, 4), z.subarray(4, 8)];
+  files.push(['interlaced, the last chunk not the stream\'s end',
+              png(header(1, 19, 1, 3, 1), chunk('PLTE', [1, 2, 3]), chunk('IDAT', first), chunk('IDAT', second),
+                  chunk('IDAT', second), iend())]);
+  assert.ok(files.length >= 4);
+  for (const [name, bytes] of files) {
+    const page = asPixconvSays(readPng(bytes));
+    assert.deepEqual(page, damaged('the image data ends before the picture does'), name);
+    assert.deepEqual(page, await probe.answer(bytes), `${name}: against pixconv`);
   }
 });

@@ -13,6 +13,7 @@
 // its own (scripts/fuzz --target page_png), and the figures of the run are
 // printed at the end.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import {after, test} from 'node:test';
 import zlib from 'node:zlib';
 import fc from 'fast-check';
@@ -146,6 +147,9 @@ async function samePage(bytes) {
     // refuse what the page passed on.
     return;
   }
+  if (process.env.PIXED_PNG_PROPERTY_DUMP && JSON.stringify(page) !== JSON.stringify(pixconv)) {
+    fs.writeFileSync(process.env.PIXED_PNG_PROPERTY_DUMP, bytes);  // the file, to look into
+  }
   assert.deepEqual(page, pixconv, `the page: ${JSON.stringify(page)}; pixconv: ${JSON.stringify(pixconv)}`);
 }
 
@@ -154,7 +158,8 @@ test('the page reads generated and mutated PNGs as pixconv does', async () => {
   const started = Date.now();
   // A failure found before is replayed with its seed and path
   // (PIXED_PNG_PROPERTY_SEED, PIXED_PNG_PROPERTY_PATH, as fast-check
-  // printed them).
+  // printed them); PIXED_PNG_PROPERTY_DUMP names a file to write the
+  // failing PNG to.
   const replay = process.env.PIXED_PNG_PROPERTY_SEED ?
     {seed: Number(process.env.PIXED_PNG_PROPERTY_SEED), path: process.env.PIXED_PNG_PROPERTY_PATH, endOnFailure: true} : {};
   await fc.assert(fc.asyncProperty(picture, mutation, async (p, m) => samePage(fileOf(chunksOf(p), m))),
