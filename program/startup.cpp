@@ -20,6 +20,7 @@
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
+#include "graphics/storage.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_notes.h"
 #include "pixfile/shown_name.h"
@@ -271,6 +272,8 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
   SetColourChooser(PaletteClickKeys);
+  ForgetFilesChangedElsewhere();
+  SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();
   if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();

@@ -93,7 +93,7 @@ function start() {
         instance.FS.mkdir('/shared');
         instance.FS.writeFile(kSharedFile, pixText(picture));
       }
-      return storage.load(instance.FS);
+      return storage.load(instance);
     },
     on: {
       screenOpened: fit,
@@ -111,6 +111,7 @@ function start() {
 }
 
 window.pixedPage = bridge.page;
+bridge.page.storageHooks = storage.testHooks;  // the browser cases order the tabs' writes with it
 startKeyboard(bridge);
 // Leaving or reloading with unsaved changes asks the browser's own
 // question.
