@@ -105,9 +105,16 @@ PageConversion PagePngImport(const uint8_t* rgba, int width, int height, int sta
 PageConversion PagePngImportIndexed(const uint8_t* indices, int width, int height, const uint8_t* colours,
                                     int count, const uint8_t* alpha, int alphaCount, int statedScale) {
   PageConversion out;
-  out.message = SizeRefusal(width, height);
-  if (out.message.empty() && count < 1) out.message = "damaged PNG file: the palette is missing";
-  if (out.message.empty() && count > 256) out.message = "damaged PNG file: the palette holds more than 256 colours";
+  // As pixconv import: a size that even --force could not bring in is
+  // refused first; any other only after the picture is read, so that a
+  // damaged one is told of its damage.
+  const std::string bySize = SizeRefusal(width, height);
+  if (!bySize.empty() && (width < 1 || height < 1 || !ChooseBlocksBySize(width, height, 0, false).forceTakes)) {
+    out.message = bySize;
+    return out;
+  }
+  if (count < 1) out.message = "damaged PNG file: the palette is missing";
+  if (count > 256) out.message = "damaged PNG file: the palette holds more than 256 colours";
   if (!out.message.empty()) return out;
   PngImage image;
   image.width = width;
@@ -127,6 +134,10 @@ PageConversion PagePngImportIndexed(const uint8_t* indices, int width, int heigh
     }
     image.pixels.push_back(image.palette[index]);
     image.alpha.push_back(image.paletteAlpha[index]);
+  }
+  if (!bySize.empty()) {
+    out.message = bySize;
+    return out;
   }
   return Convert(image);
 }

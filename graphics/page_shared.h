@@ -98,6 +98,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_choose_colour",
     "pixed_colour_name",
     "pixed_colour_rgb",
+    "pixed_web_stored_file_changed",
     "pixed_png_export",
     "pixed_png_size_check",
     "pixed_png_import",

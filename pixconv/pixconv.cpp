@@ -342,10 +342,14 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
     return BadInput(err, ShownName(source) + " " + choice.refusal +
                              (choice.forceTakes ? "; add --force to import it all the same" : ""));
   };
+  // A picture that even --force cannot bring in is refused by its header
+  // alone; any other is read first, so that a damaged one is told of its
+  // damage rather than of --force.
   const BlockChoice bySize = ChooseBlocksBySize(width, height, asked, options.force);
-  if (!bySize.refusal.empty()) return refuse(bySize);
+  if (!bySize.refusal.empty() && !bySize.forceTakes) return refuse(bySize);
   PngImage image;
   if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
+  if (!bySize.refusal.empty()) return refuse(bySize);
   bytes.clear();
   const BlockChoice blocks = ChooseBlocks(image, asked, options.force);
   if (!blocks.refusal.empty()) return refuse(blocks);

@@ -59,6 +59,34 @@ struct RawPicture {
 
 void CopyMessage(char (&to)[256], const char* text) { std::snprintf(to, sizeof to, "%s", text); }
 
+// What libpng stops at, in this program's words: its own texts ("IEND: out
+// of place") mean nothing to someone who converts a picture. A chunk's
+// errors begin with the chunk's name and a colon.
+std::string DamageInOwnWords(const std::string& text) {
+  static const struct {
+    const char* libpng;
+    const char* words;
+  } kWords[] = {
+      {"IHDR: out of place", "it holds a second header (IHDR)"},
+      {"IEND: out of place", "its end chunk (IEND) comes before the image data (IDAT)"},
+      {"PLTE: duplicate", "it holds a second palette (PLTE)"},
+      {"PLTE: invalid", "its palette (PLTE) is not a whole number of colours, or more than 256"},
+      {"Invalid palette", "its palette (PLTE) is empty"},
+      {"IDAT: Missing PLTE before IDAT", "its palette (PLTE) is missing before the image data (IDAT)"},
+      {"Not enough image data", "the image data ends before the picture does"},
+      {"bad adaptive filter value", "a row of the image data has an unknown filter"},
+  };
+  for (const auto& entry : kWords)
+    if (text == entry.libpng) return entry.words;
+  const std::string unhandled = ": unhandled critical chunk";
+  if (text.size() == 4 + unhandled.size() && text.compare(4, std::string::npos, unhandled) == 0)
+    return "it holds a chunk (" + text.substr(0, 4) + ") that must be understood to read the picture, and is unknown";
+  if (text == "not enough memory" || text == "the file ends too early" || text == "unexpected pixel layout" ||
+      text == "the palette is missing")
+    return text;
+  return "its data cannot be decoded";
+}
+
 void OnReadError(png_structp png, png_const_charp text) {
   CopyMessage(static_cast<ReadSource*>(png_get_error_ptr(png))->message, text);
   png_longjmp(png, 1);
@@ -118,6 +146,9 @@ bool DecodeRaw(ReadSource* source, RawPicture* raw) {
   }
   png_set_read_fn(png, source, ReadBytes);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // The image data is inflated with zlib's largest window whatever its
+  // header says, as InflateImageData checks it (and as browsers read it).
+  png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
   // Only the header, the palette, the transparency and the image data make
   // the picture; every other chunk is passed over unread (its compressed
   // text or colour profile is never inflated).
@@ -407,7 +438,6 @@ bool InflateImageData(const std::string& bytes, const Header& header, const std:
       produced += offered - stream.avail_out;
     }
   }
-  const std::string zlibMessage = stream.msg != nullptr ? stream.msg : "";
   inflateEnd(&stream);
   if (produced > needed) {
     error = "refused: the image data inflates to more than the " + std::to_string(needed) + " bytes a " +
@@ -416,7 +446,7 @@ bool InflateImageData(const std::string& bytes, const Header& header, const std:
   }
   // Z_BUF_ERROR: the data stops short, which libpng reports.
   if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-    error = "damaged PNG file: the image data is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")");
+    error = "damaged PNG file: the image data is damaged";
     return false;
   }
   return true;
@@ -474,7 +504,7 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
   RawPicture raw{};
   const bool decoded = DecodeRaw(&source, &raw);
   bool ok = decoded;
-  if (!decoded) error = std::string("damaged PNG file: ") + source.message;
+  if (!decoded) error = "damaged PNG file: " + DamageInOwnWords(source.message);
   try {
     if (ok) {
       image.width = static_cast<int>(raw.width);

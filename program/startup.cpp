@@ -21,6 +21,7 @@
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
+#include "graphics/storage.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_notes.h"
 #include "pixfile/shown_name.h"
@@ -273,6 +274,8 @@ void StartEditor(int argc, const char* const* argv) {
   SetKeyWaitDescriber(DescribeEditorWait);
   SetShownCellsReader(ReadShownPictureCells);
   SetColourChooser(PaletteClickKeys);
+  ForgetFilesChangedElsewhere();
+  SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();
   if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();

@@ -984,7 +984,7 @@ TEST_F(PixconvFiles, DamagedHeadersAndChunksAreRefusedBeforeLibpngReadsThem) {
       {good.substr(0, good.size() - 14), "damaged PNG file: the file ends inside a chunk"},
       {kSignature + Chunk("IHDR", header) + Chunk("ID@T", rows) + Chunk("IEND", ""),
        "damaged PNG file: a chunk's length or type is damaged"},
-      {PngFile(header, junkInZlib), "damaged PNG file: the image data is damaged (invalid block type)"},
+      {PngFile(header, junkInZlib), "damaged PNG file: the image data is damaged"},
   };
   for (const auto& [png, message] : cases) {
     SCOPED_TRACE(message);
@@ -1000,6 +1000,40 @@ TEST_F(PixconvFiles, DamagedHeadersAndChunksAreRefusedBeforeLibpngReadsThem) {
   WriteFile(dir / "text.png", kSignature + Chunk("IHDR", header) + text + Chunk("IDAT", rows) + Chunk("IEND", ""));
   const Result r = Pixconv({"import", Path("text.png"), Path("OUT.PIX")});
   EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// What libpng stops at is said in pixconv's words, never in libpng's own
+// ("IEND: out of place"), and a picture that is damaged is told of its
+// damage before it is told to add --force.
+TEST_F(PixconvFiles, DamageLibpngFindsIsToldInPixconvsWords) {
+  const std::string rows = Deflated(ZeroRows(2, 2, 1));
+  const std::string header = HeaderData(2, 2, 8, 3);
+  const std::string palette = Chunk("PLTE", std::string(6, '\x10'));
+  const auto file = [&](const std::string& chunks) { return kSignature + Chunk("IHDR", header) + chunks; };
+  const std::string idat = Chunk("IDAT", rows);
+  const std::string iend = Chunk("IEND", "");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {file(palette + iend + idat + iend), "its end chunk (IEND) comes before the image data (IDAT)"},
+      {file(palette + Chunk("IDAT", Deflated(ZeroRows(2, 1, 1))) + iend), "the image data ends before the picture does"},
+      {file(palette + Chunk("CRIT", "x") + idat + iend),
+       "it holds a chunk (CRIT) that must be understood to read the picture, and is unknown"},
+      {file(Chunk("PLTE", std::string(13, '\x10')) + idat + iend),
+       "its palette (PLTE) is not a whole number of colours, or more than 256"},
+      {file(palette + palette + idat + iend), "it holds a second palette (PLTE)"},
+      {file(idat + iend), "its palette (PLTE) is missing before the image data (IDAT)"},
+      {file(palette + Chunk("IDAT", Deflated(std::string("\x07\0\0\0\0\0", 6))) + iend),
+       "a row of the image data has an unknown filter"},
+      // 32 x 32: larger than the editor's, and damaged.
+      {kSignature + Chunk("IHDR", HeaderData(32, 32, 8, 3)) + palette + Chunk("IDAT", Deflated(ZeroRows(32, 31, 1))) + iend,
+       "the image data ends before the picture does"},
+  };
+  for (const auto& [png, words] : cases) {
+    SCOPED_TRACE(words);
+    WriteFile(dir / "in.png", png);
+    const Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + Path("in.png") + ": damaged PNG file: " + words + "\n");
+  }
 }
 
 // Every single damaged byte and every cut-off length of two small PNGs: the

@@ -15,12 +15,34 @@ export function splitName(fileName) {
   return dot > 0 ? [fileName.slice(0, dot), fileName.slice(dot)] : [fileName, ''];
 }
 
-// The name a file from the disk is stored as, its first eight characters
-// and ".PIX", as the editor's name field takes it, and its kind (".PIX",
-// ".PNG" or another extension, in capitals).
+// The first characters of text that are at most `most` bytes of UTF-8,
+// never part of a character.
+export function cutToBytes(text, most) {
+  const encoder = new TextEncoder();
+  let cut = '';
+  let bytes = 0;
+  for (const character of text) {
+    bytes += encoder.encode(character).length;
+    if (bytes > most) break;
+    cut += character;
+  }
+  return cut;
+}
+
+// The name a file from the disk is stored as, as the editor's name field
+// takes it: at most eight bytes of its name (whole characters) and ".PIX";
+// and its kind (".PIX", ".PNG" or another extension, in capitals).
 export function storedName(fileName) {
   const [base, extension] = splitName(fileName);
-  return {name: base.slice(0, 8) + '.PIX', kind: extension.toUpperCase()};
+  return {name: cutToBytes(base, 8) + '.PIX', kind: extension.toUpperCase()};
+}
+
+// The name to type at "Load picture" for a stored name, when the name
+// prompt can type it (NAME of NAME.PIX, 1 to 8 characters of ASCII 32 to
+// 126, as commands/key_builder.h's TypableName); '' otherwise.
+export function typableName(name) {
+  const found = /^([\x20-\x7e]{1,8})\.pix$/i.exec(name);
+  return found ? found[1] : '';
 }
 
 // The stored name among names that is name but for the case of its
@@ -177,11 +199,13 @@ async function prepare(file) {
 // Stores one planned step; its report.
 async function storeStep(step, name) {
   const {entry} = step;
-  const kept = await storage.store(name, entry.bytes, true);
-  const loadName = splitName(name)[0];
+  const kept = await storage.store(name, entry.bytes);
+  const loadName = typableName(name);
   if (kept === KeepResult.Kept) {
-    return `${step.replaces !== null ? `Replaced ${name} with ${entry.file.name}` : `Added ${name}`}: ` +
-           `"Load picture" opens it as ${loadName}.` + (entry.note ? ' ' + entry.note : '');
+    const opens = loadName ? `"Load picture" opens it as ${loadName}.`
+                           : '"Load picture" cannot type its name: add it again with a name of plain letters and digits.';
+    return `${step.replaces !== null ? `Replaced ${name} with ${entry.file.name}` : `Added ${name}`}: ` + opens +
+           (entry.note ? ' ' + entry.note : '');
   }
   return `The browser's storage did not take ${name}` + (kept === KeepResult.Full ? ': it is full.' : '.') +
          ' Nothing was added.';

@@ -111,7 +111,7 @@ function start() {
         instance.FS.mkdir('/shared');
         instance.FS.writeFile(kSharedFile, pixText(picture));
       }
-      return storage.load(instance.FS);
+      return storage.load(instance);
     },
     on: {
       screenOpened: fit,
@@ -132,6 +132,7 @@ function start() {
 }
 
 window.pixedPage = bridge.page;
+bridge.page.storageHooks = storage.testHooks;  // the browser cases order the tabs' writes with it
 startKeyboard(bridge);
 // Leaving or reloading with unsaved changes asks the browser's own
 // question.

@@ -242,6 +242,9 @@ void FuzzImportIndexed(const uint8_t* data, size_t size) {
     indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     // Indices within the palette unless the flags' lowest bit asks for any.
     for (uint8_t& b : indices) b = (flags & 1) != 0 || count < 1 ? rest.Next() : static_cast<uint8_t>(rest.Next() % count);
+  } else if (width >= 1 && height >= 1) {
+    // A size no PNG is written for here: the page still has every index.
+    indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   }
   if (!Writable(width, height) && PagePngSizeRefusal(width, height).empty()) return;
   const PageConversion page =

@@ -37,8 +37,10 @@ async function open(context, address, viewport) {
   page.problems = [];
   page.dialogs = [];
   page.answer = true;  // what the next question is answered
+  page.leaveQuestions = 0;  // the browser's "leave this page?" asked
   page.on('pageerror', (error) => page.problems.push(error.message));
   page.on('dialog', (dialog) => {
+    if (dialog.type() === 'beforeunload') page.leaveQuestions++;
     page.dialogs.push(dialog.message());
     return page.answer ? dialog.accept() : dialog.dismiss();
   });
@@ -78,6 +80,10 @@ async function listed(page) {
     }
     return out;
   });
+}
+
+async function inFolderAll(page) {
+  return page.evaluate(() => pixedPage.program.FS.readdir('/pictures').filter((n) => n !== '.' && n !== '..').sort());
 }
 
 async function inFolder(page) {
@@ -134,6 +140,222 @@ cases.tabs = async ({context, address, options, work}) => {
   await sameScreen(b, headlessScreen(options, dir, 'v2', [saveTwo + loadOne]), 'tab B after loading ONE');
   const stored = await listed(c);
   if (stored['ONE.PIX'] !== fs.readFileSync(path.join(dir, 'ONE.PIX'), 'latin1')) fail('ONE.PIX differs');
+};
+
+// --- Tabs that save and delete one name --------------------------------------
+
+const kEditFromMenu = '{Down}{Down}{Down}{Enter}';
+const saveAs = (name) => `{Esc}{Up}{Up}{Enter}${name}{Enter}`;
+
+// The next write of page's tab at point ("write": before its transaction
+// is begun, "committed": after) waits until release(page).
+async function holdNextWrite(page, point) {
+  await page.evaluate((at) => {
+    window.heldAt = null;
+    pixedPage.storageHooks.hold = (where, name) => {
+      if (where !== at) return undefined;
+      pixedPage.storageHooks.hold = null;
+      window.heldAt = name;
+      return new Promise((resolve) => { window.releaseWrite = resolve; });
+    };
+  }, point);
+}
+
+async function release(page) {
+  await page.bringToFront();  // a tab behind the others is not polled
+  await page.evaluate(() => window.releaseWrite());
+  await settled(page);
+}
+
+// Keys typed into a tab whose write will be held: the program does not
+// settle until the write is let go.
+async function keysUntilHeld(page, script) {
+  await page.bringToFront();
+  await typeScript(page, script, 'presses');
+  await waitFor(page, () => window.heldAt !== null, null, 'the write to be held');
+}
+
+// What the storage, the tab's list, its program's folder and its title say
+// of name: the bytes as text (null: none).
+async function seen(page, name) {
+  return page.evaluate(async (n) => {
+    // The bytes, as a short text: their count and a checksum.
+    const text = (bytes) => (bytes ? `${bytes.length} bytes, sum ${bytes.reduce((sum, b, i) => (sum + b * (i + 1)) % 65521, 0)}` : null);
+    const stored = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('/pictures');
+      request.onsuccess = () => {
+        const get = request.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/pictures/' + n);
+        get.onsuccess = () => {
+          resolve(get.result ? text(new Uint8Array(get.result.contents)) : null);
+          request.result.close();
+        };
+        get.onerror = () => reject(get.error);
+      };
+      request.onerror = () => reject(request.error);
+    });
+    const link = document.querySelector(`#list a[download="${n}"]`);
+    const listed = link ? text(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) : null;
+    let folder = null;
+    try { folder = text(pixedPage.program.FS.readFile('/pictures/' + n)); } catch { /* none */ }
+    return {stored, listed, folder, title: document.title};
+  }, name);
+}
+
+// Every tab's list and folder hold what is stored, and each title is the
+// one given (a clean "pixed - CAT.PIX" only where the tab's picture is the
+// stored one).
+async function agree(tabs, name, what) {
+  let stored;
+  for (const [page, tab, title] of tabs) {
+    await page.bringToFront();
+    await waitFor(page, (t) => document.title === t, title, `${tab}'s title "${title}" (${what})`);
+    const s = await seen(page, name);
+    stored = s.stored;
+    if (s.listed !== s.stored || s.folder !== s.stored) {
+      fail(`${what}: ${tab} lists ${JSON.stringify(s.listed)} and its folder holds ${JSON.stringify(s.folder)}, ` +
+           `the storage ${JSON.stringify(s.stored)}`);
+    }
+  }
+  return stored;
+}
+
+// Two tabs whose pictures belong to CAT.PIX, each painted differently
+// since: A saved it first, B loaded it.
+async function twoTabsOnCat(context, address) {
+  const a = await open(context, address + '?mode=ega');
+  await keys(a, kEditFromMenu + '+ ' + saveAs('CAT'));
+  const b = await open(context, address + '?mode=ega');
+  await keys(b, '{Enter}CAT{Enter}');
+  await agree([[a, 'tab A', 'pixed - CAT.PIX'], [b, 'tab B', 'pixed - CAT.PIX']], 'CAT.PIX', 'after the first save');
+  const first = (await seen(a, 'CAT.PIX')).stored;
+  await keys(a, '{Down}{Down}{Enter}{Right}++ {Esc}');  // from Save to Edit
+  await keys(b, kEditFromMenu + '{Down}+++ {Esc}');
+  return {a, b, first};
+}
+
+// A reload of page asks first: its picture differs from what is stored.
+async function reloadAsks(page, tab) {
+  page.leaveQuestions = 0;
+  await page.reload();
+  await settled(page);
+  if (page.leaveQuestions !== 1) fail(`a reload of ${tab} did not ask before leaving`);
+}
+
+// Save and save of one name, each order forced: the tab that commits last
+// wins in both tabs, the other tab's title shows its picture unsaved, and
+// its reload asks. Then the same with the first tab's own news held back
+// until it has heard of the other's later write.
+cases.tabs_save_save = async ({context, address}) => {
+  for (const point of ['write', 'committed']) {
+    const {a, b} = await twoTabsOnCat(context, address);
+    await holdNextWrite(a, point);
+    await keysUntilHeld(a, saveAs('CAT').slice(5));  // the menu is at Edit: {Up}{Up}...
+    const last = point === 'write' ? 'A' : 'B';
+    await keys(b, saveAs('CAT').slice(5));
+    await release(a);
+    const [winner, loser] = last === 'A' ? [[a, 'tab A'], [b, 'tab B']] : [[b, 'tab B'], [a, 'tab A']];
+    const stored = await agree([[...winner, 'pixed - CAT.PIX'], [...loser, 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               `A held at "${point}", tab ${last} committed last`);
+    if (stored === null || stored !== (await seen(winner[0], 'CAT.PIX')).folder) fail(`the storage does not hold tab ${last}'s picture`);
+    await reloadAsks(loser[0], loser[1]);
+    console.log(`save and save, A held at "${point}": tab ${last}'s picture is stored and shown in both tabs`);
+    await a.close();
+    await b.close();
+  }
+};
+
+// Save in one tab and Delete in the other, each order forced (the
+// other's transaction held until the first has committed).
+async function saveAndDelete(context, address, deleteLast) {
+  const {a, b} = await twoTabsOnCat(context, address);
+  const deleteCat = (page) => page.evaluate(() => document.querySelector('#list button[aria-label="Delete CAT.PIX"]').click());
+  if (deleteLast) {
+    await holdNextWrite(b, 'write');
+    await b.bringToFront();
+    await deleteCat(b);
+    await waitFor(b, () => window.heldAt !== null, null, 'the Delete to be held');
+    await keys(a, saveAs('CAT').slice(5));
+    await release(b);
+    // Nothing stored: A's picture belongs to a file that is gone.
+    const stored = await agree([[a, 'tab A', 'pixed - *CAT.PIX'], [b, 'tab B', 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               'A saved, then B deleted');
+    if (stored !== null) fail('CAT.PIX is still stored after the later Delete');
+    await reloadAsks(a, 'tab A');
+  } else {
+    await holdNextWrite(a, 'write');
+    await keysUntilHeld(a, saveAs('CAT').slice(5));
+    await b.bringToFront();
+    await deleteCat(b);
+    await waitFor(b, () => !document.querySelector('#list a[download="CAT.PIX"]') ||
+                       document.getElementById('status').textContent.includes('Deleted'), null, 'B\'s Delete');
+    await release(a);
+    const stored = await agree([[a, 'tab A', 'pixed - CAT.PIX'], [b, 'tab B', 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               'B deleted, then A saved');
+    if (stored === null) fail('A\'s later save is not stored');
+    await reloadAsks(b, 'tab B');
+  }
+  console.log(`save and delete, the ${deleteLast ? 'Delete' : 'save'} last: every tab shows what is stored`);
+}
+
+cases.tabs_save_delete = async ({context, address}) => saveAndDelete(context, address, true);
+cases.tabs_delete_save = async ({context, address}) => saveAndDelete(context, address, false);
+
+// Names that begin with a dot are pictures like the others: saved, added,
+// listed after a reload, loaded and deleted; the records an older page
+// kept of that kind show too, all but the program's own working files.
+cases.dot_names = async ({context, address, work}) => {
+  const page = await open(context, address + '?mode=ega');
+  await keys(page, kEditFromMenu + '+ ' + saveAs('.CAT'));
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/pictures');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      const record = (text) => ({timestamp: new Date(), mode: 0o100666, contents: new TextEncoder().encode(text)});
+      store.put(record('1\r\n1\r\n4\r\n'), '/pictures/.OLD.PIX');
+      store.put(record('1\r\n1\r\n5\r\n'), '/pictures/.OLD.PIX.123-4.tmp');
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  for (const name of ['.hidden.pix', '..pix']) fs.writeFileSync(path.join(files, name), pix(['1', '2']));
+  const report = await addFiles(page, [path.join(files, '.hidden.pix'), path.join(files, '..pix')]);
+  if (!report.includes('opens it as .hidden') || !report.includes('opens it as .')) fail(`Add said "${report}"`);
+  await page.reload();
+  await settled(page);
+  const want = ['..PIX', '.CAT.PIX', '.OLD.PIX', '.hidden.PIX'];
+  expectNames(await listed(page), want, 'the list after a reload');
+  if ((await inFolderAll(page)).join(', ') !== want.join(', ')) fail(`the folder holds ${await inFolderAll(page)}`);
+  await keys(page, '{Enter}.OLD{Enter}');
+  if (await page.title() !== 'pixed - .OLD.PIX') fail(`Load .OLD opened "${await page.title()}"`);
+  await page.evaluate(() => document.querySelector('#list button[aria-label="Delete .CAT.PIX"]').click());
+  await waitFor(page, () => !document.querySelector('#list a[download=".CAT.PIX"]'), null, '.CAT.PIX to go');
+  await page.reload();
+  await settled(page);
+  expectNames(await listed(page), ['..PIX', '.OLD.PIX', '.hidden.PIX'], 'the list after Delete and a reload');
+};
+
+// The names Add gives are cut to eight bytes of whole characters, and
+// the report promises "Load picture" only for a name its prompt can type.
+cases.add_names = async ({context, address, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const page = await open(context, address + '?mode=ega');
+  const add = async (name) => {
+    fs.writeFileSync(path.join(files, name), pix(['1', '2']));
+    return addFiles(page, [path.join(files, name)]);
+  };
+  let report = await add('a\u{1F600}\u{1F600}\u{1F600}\u{1F600}.pix');
+  const names = Object.keys(await listed(page));
+  if (names.join() !== 'a\u{1F600}.PIX') fail(`the emoji name was stored as ${JSON.stringify(names)}`);
+  if (report.includes('opens it as') || !report.includes('cannot type its name')) fail(`Add said "${report}"`);
+  report = await add('Cat7 and more.pix');
+  if (!report.includes('"Load picture" opens it as Cat7 and')) fail(`Add said "${report}"`);
+  await keys(page, '{Enter}Cat7 and{Enter}');
+  if (await page.title() !== 'pixed - Cat7 and.PIX') fail(`Load "Cat7 and" opened "${await page.title()}"`);
 };
 
 function pix(colours) {
@@ -633,6 +855,54 @@ cases.offline = async ({context, address, options, work, server}) => {
   const dir = path.join(work, 'headless');
   fs.mkdirSync(dir);
   await sameScreen(page, headlessScreen(options, dir, 'ega', ['']), 'offline');
+};
+
+// A server that gives another build's file (here icon.svg, as a deploy
+// that has not copied it yet): the service worker refuses to keep this
+// build, and no cache of its version is made; once the server gives the
+// build whole, the worker is installed and keeps the files as they are.
+cases.stale_deploy = async ({context, options, work}) => {
+  const {serve} = require('./browser.js');
+  const site = path.join(work, 'site');
+  fs.cpSync(options.site, site, {recursive: true});
+  const icon = path.join(site, 'icon.svg');
+  const good = fs.readFileSync(icon);
+  const stale = () => {
+    fs.writeFileSync(icon, good.toString().replace('<svg', '<svg data-build="older"'));
+    for (const copy of ['icon.svg.gz', 'icon.svg.br']) fs.rmSync(path.join(site, copy), {force: true});
+  };
+  stale();
+  const server = await serve(site);
+  try {
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    const version = fs.readFileSync(path.join(site, 'version.txt'), 'utf8').trim();
+    const page = await open(context, address + '?mode=ega');
+    const install = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.register('sw.js');
+      const worker = registration.installing || registration.waiting || registration.active;
+      return new Promise((resolve) => {
+        const done = () => ['activated', 'redundant'].includes(worker.state) && resolve(worker.state);
+        worker.addEventListener('statechange', done);
+        done();
+      });
+    });
+    const outcome = await install();
+    const cached = await page.evaluate((v) => caches.has('pixed-' + v), version);
+    if (outcome !== 'redundant' || cached) fail(`with another build's icon.svg the worker was ${outcome}, the cache ${cached}`);
+    fs.writeFileSync(icon, good);
+    await page.reload();
+    await settled(page);
+    const after = await install();
+    const kept = await page.evaluate(async (v) => {
+      const cache = await caches.open('pixed-' + v);
+      const response = await cache.match('icon.svg?v=' + v);
+      return response ? response.text() : null;
+    }, version);
+    if (after !== 'activated' || kept !== good.toString()) fail(`once whole, the worker was ${after}, the icon kept ${kept && kept.slice(0, 40)}`);
+    console.log('another build\'s file was refused; the whole build was kept once the server gave it');
+  } finally {
+    await server.close();
+  }
 };
 
 // The site is served as scripts/web serves it: each file compressed, the

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 import zlib from 'node:zlib';
 import {crc32} from '../../../app/web/deflate.js';
-import {paletteImage, readChunks} from '../../../app/web/png.js';
+import {readPng, statedScale} from '../../../app/web/png.js';
 import {packRows, palettePng} from '../../../app/web/png_write.js';
 
 test('CRC-32 gives the check value of its polynomial, in one piece or two', () => {
@@ -30,14 +30,18 @@ test('a palette PNG holds the indices, its chunks checksummed, the scale told', 
                      `the CRC of the chunk at ${at}`);
         at += 12 + length;
       }
-      const chunks = readChunks(png);
-      assert.equal(chunks.header.depth, colours === 16 ? 4 : 8);
-      assert.equal(chunks.scale, scale > 1 ? scale : 0);
-      assert.deepEqual(chunks.palette, palette);
-      const depth = chunks.header.depth;
-      assert.deepEqual(new Uint8Array(zlib.inflateSync(Buffer.concat(chunks.data))),
-                       packRows(indices, width, height, depth));
-      const read = await paletteImage(png.buffer.slice(png.byteOffset, png.byteOffset + png.length));
+      const depth = png[24];
+      assert.equal(depth, colours === 16 ? 4 : 8);
+      assert.equal(statedScale(png), scale > 1 ? scale : 0);
+      const data = [];
+      for (let at = 8; at < png.length;) {
+        const length = view.getUint32(at);
+        if (String.fromCharCode(...png.subarray(at + 4, at + 8)) === 'IDAT') data.push(png.subarray(at + 8, at + 8 + length));
+        at += 12 + length;
+      }
+      assert.deepEqual(new Uint8Array(zlib.inflateSync(Buffer.concat(data))), packRows(indices, width, height, depth));
+      const read = readPng(png);
+      assert.deepEqual(read.palette, palette);
       assert.deepEqual(read.indices, indices, `${colours} colours, ${width} x ${height}`);
     }
   }
@@ -49,13 +53,15 @@ test('a stated scale outside 2 to 64, or in other words, is none', () => {
     const head = Buffer.alloc(8);
     head.writeUInt32BE(body.length, 0);
     head.write('tEXt', 4, 'latin1');
-    return Buffer.concat([head, body, Buffer.alloc(4)]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])));
+    return Buffer.concat([head, body, crc]);
   };
   const ihdr = Buffer.from('0000000d494844520000000100000001080300000000000000', 'hex');
   const end = Buffer.from('0000000049454e4400000000', 'hex');
   const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
   for (const [words, scale] of [['pixed scale\u00008', 8], ['pixed scale\u000065', 0], ['pixed scale\u00001', 0],
                                 ['pixed scale\u00008x', 0], ['Comment\u00008', 0], ['pixed scale\u000064', 64]]) {
-    assert.equal(readChunks(new Uint8Array(Buffer.concat([signature, ihdr, text(words), end]))).scale, scale, words);
+    assert.equal(statedScale(new Uint8Array(Buffer.concat([signature, ihdr, text(words), end]))), scale, words);
   }
 });
