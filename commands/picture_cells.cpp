@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/drawing.h"
+#include "graphics/framebuffer.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
 
@@ -33,6 +34,15 @@ PictureCells ShownPictureCells() {
 
 PictureCells EmptyPictureCells(int8_t width, int8_t height) {
   return {width, height, std::vector<int16_t>(static_cast<size_t>(CellsAlong(width)) * CellsAlong(height), 0)};
+}
+
+void ReadShownPictureCells(ShownCells& cells) {
+  if (!screen.open) return;
+  cells.width = std::clamp<int>(editor.pictureWidth, 0, kMaxSide);
+  cells.height = std::clamp<int>(editor.pictureHeight, 0, kMaxSide);
+  cells.colours.reserve(static_cast<size_t>(cells.width) * cells.height);
+  for (int r = 0; r < cells.height; ++r)
+    for (int c = 0; c < cells.width; ++c) cells.colours.push_back(ShownCellColour(c, r));
 }
 
 PixPicture ShownPixPicture() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/key_wait.h"
 #include "pixfile/pix_format.h"
 
 // Cells along one side that the grid frame holds and the cursor reaches:
@@ -34,3 +35,6 @@ PictureCells EmptyPictureCells(int8_t width, int8_t height);
 // The picture as a save writes it: the sizes and width x height cells, read
 // where the frame never covers them.
 PixPicture ShownPixPicture();
+// The same cells for a device that mirrors them (graphics/key_wait.h's
+// reader): none while the graphics screen is not open.
+void ReadShownPictureCells(ShownCells& cells);

@@ -7,6 +7,7 @@ namespace {
 
 KeyWaitListener currentListener = nullptr;
 KeyWaitDescriber currentDescriber = nullptr;
+ShownCellsReader currentCellsReader = nullptr;
 KeyWait lastWait = KeyWait::StartMenu;
 
 }  // namespace
@@ -25,4 +26,13 @@ void NoteKeyWait(const KeyWaitNote& note) {
   if (currentDescriber != nullptr) currentDescriber(described);
   if (currentListener != nullptr) currentListener(described);
   if (screenShows) ShowScreenStatus(described.status);
+}
+
+void SetShownCellsReader(ShownCellsReader reader) { currentCellsReader = reader; }
+
+void ReadShownCells(ShownCells& cells) {
+  cells.width = 0;
+  cells.height = 0;
+  cells.colours.clear();
+  if (currentCellsReader != nullptr) currentCellsReader(cells);
 }

@@ -6,7 +6,9 @@
 // listens, the note costs nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/page_shared.h"  // KeyWait
 
@@ -39,3 +41,18 @@ void SetKeyWaitDescriber(KeyWaitDescriber describer);
 // Hands the note, described, to the listener and to a screen that shows
 // the status.
 void NoteKeyWait(const KeyWaitNote& note);
+
+// The picture as the screen shows it, for a device that mirrors it in
+// words at its key waits (the page's table of the picture): its size in
+// cells and their colours, row by row.
+struct ShownCells {
+  int width = 0;  // 0 x 0 while no picture is shown
+  int height = 0;
+  std::vector<int16_t> colours;
+  bool operator==(const ShownCells&) const = default;
+};
+// Reads them; set by the editor at start-up.
+using ShownCellsReader = void (*)(ShownCells& cells);
+void SetShownCellsReader(ShownCellsReader reader);
+// Fills cells through the reader (0 x 0 without one).
+void ReadShownCells(ShownCells& cells);

@@ -6,11 +6,7 @@
 
 #include <string>
 
-enum class SentenceKind {
-  Move,     // a cursor or menu move: a later move may replace it
-  Message,  // every other step: said whole, never cut by a move
-  Alert,    // a file error: said at once, as an alert
-};
+#include "graphics/page_shared.h"  // SentenceKind
 
 struct Sentence {
   SentenceKind kind = SentenceKind::Message;

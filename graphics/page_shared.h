@@ -1,7 +1,8 @@
 // The numbers the program and the browser page's JavaScript share: what a
 // pointer does, a finger's events, the hold and the grid the page times and
-// measures, the key waits the page explains, the modifier bits of its key
-// events, the answers of its storage and the functions it calls. The page's
+// measures, the key waits the page explains, the kinds of the editor's
+// sentences it says, the modifier bits of its key events, the answers of
+// its storage and the functions it calls. The page's
 // side (the ES module shared.js) is made from this file by
 // cmake/page_shared.cmake, in the native build and in the page's, so
 // that each number is written here once.
@@ -51,6 +52,14 @@ enum class KeyWait : uint8_t {
   FileError,
 };
 
+// The kinds of the editor's sentences (graphics/narration.h), which the
+// page's live line says each in its own way.
+enum class SentenceKind : uint8_t {
+  Move,     // a cursor or menu move: a later move may replace it
+  Message,  // every other step: said whole, never cut by a move
+  Alert,    // a file error: said at once, as an alert
+};
+
 // The yes-or-no parts of a key wait's note, as one number to the page.
 enum KeyWaitFlag : int {
   kWaitPainting = 1,  // continuous painting is on
@@ -77,7 +86,8 @@ enum class KeepResult : uint8_t {
 
 // The program's functions the page calls (the build exports them, with
 // main): the page's events, the memory for its strings and bytes, a palette
-// click, the colours' names and RGB values and the PNG conversions.
+// click, the colours' names and RGB values, the PNG conversions and the
+// pointer's tools of the tool buttons.
 constexpr const char* kPageCalls[] = {
     "malloc",
     "free",
@@ -98,6 +108,10 @@ constexpr const char* kPageCalls[] = {
     "pixed_png_width",
     "pixed_png_height",
     "pixed_png_message",
+    "pixed_set_pointer_tool",
+    "pixed_pointer_tool",
+    "pixed_step_mirror",
+    "pixed_mirror_mode",
 };
 
 // The enumerator that a number from the page stands for, or none when it is

@@ -12,6 +12,7 @@
 #include "commands/key_builder.h"
 #include "commands/load_save.h"
 #include "commands/narration_words.h"
+#include "commands/picture_cells.h"
 #include "commands/picture_origin.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/console.h"
@@ -271,6 +272,7 @@ void StartEditor(int argc, const char* const* argv) {
   ResetKeyboard();
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
+  SetShownCellsReader(ReadShownPictureCells);
   SetColourChooser(PaletteClickKeys);
   ForgetFilesChangedElsewhere();
   SetStoredFileListener(FileChangedElsewhere);

@@ -11,13 +11,16 @@ import createPixed from './pixed.js';
 // What the tests and the benchmarks read: state is "loading", "running",
 // "waiting" (for a key, with none typed ahead) or "ended"; layout is how
 // the screen was last fitted; program is the running instance.
-// statuses is the status card's words at every key wait, in order, and
-// kept the picture an ending kept (its name in the storage), or null.
+// statuses is the status card's words at every key wait, in order; said
+// the program's sentences as it handed them over, [kind, text, time] (the
+// live line says them by its own rule); kept the picture an ending kept
+// (its name in the storage), or null.
 export const page = {
   state: 'loading',
   exitCode: null,
   reports: '',
   statuses: [],
+  said: [],
   kept: null,
   layout: null,
   stats: {firstPresent: null, firstFrame: null, keyLatencies: [], trace: null},
@@ -43,6 +46,7 @@ let pendingKey = null; // the time of the one the program took last
 let rest = null;       // the second view's canvas (fit.js shows it on small screens)
 let restContext = null;
 let keptSince = null;  // the last file kept since the last key wait
+const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
 // The running program, once it has started (and after it ended, for its
 // conversions); null while it loads.
@@ -178,6 +182,27 @@ const device = {
     if (hooks.consoleShown) hooks.consoleShown();
   },
 
+  // A sentence of the editor (kind: shared.js's SentenceKind), said before
+  // anything that follows it: the page puts it on its line now.
+  say(kind, text) {
+    // The newest few thousand, so that a long session does not grow it
+    // without end.
+    if (page.said.length >= 5000) page.said.splice(0, 1000);
+    page.said.push([kind, text, performance.now()]);
+    hooks.say(kind, text);
+  },
+
+  // The picture's size and the cells that changed, pairs of a cell's number
+  // and its colour (all of them when the size changed).
+  pictureCells(w, h, changes, large) {
+    hooks.pictureCells(w, h, changes, large);
+  },
+
+  // Whether the animations are to take no time.
+  reducedMotion() {
+    return lessMotion.matches;
+  },
+
   keyTaken() {
     pendingKey = lastInput;
     if (page.stats.trace) page.stats.trace.push(['key', performance.now()]);
@@ -202,10 +227,12 @@ const device = {
   // back to 4 ms or more, so the last few milliseconds are waited out in
   // message posts, which come back at once.
   sleepUntil(deadline) {
+    if (page.stats.trace) page.stats.trace.push(['sleep', performance.now(), deadline]);
     return new Promise((resolve) => {
       const step = () => {
         const left = deadline - performance.now();
         if (left <= 0) {
+          if (page.stats.trace) page.stats.trace.push(['slept', performance.now()]);
           resolve();
         } else if (left > 6) {
           setTimeout(step, left - 4);
@@ -239,8 +266,9 @@ const device = {
 // command line's words); version goes into the address of pixed.wasm.
 // Before the program runs, beforeRun(instance) fills its folder (the
 // program waits for the promise it returns). The hooks are the rest of the
-// page: screenOpened(), keyWait(...), keepFile(path, bytes) and
-// ended(code, reports). Resolves to the instance once it runs.
+// page: screenOpened(), keyWait(...), say(kind, text),
+// pictureCells(width, height, changes, palette256), keepFile(path, bytes)
+// and ended(code, reports). Resolves to the instance once it runs.
 export function startProgram({args, version, beforeRun, on}) {
   hooks = on;
   instance = null;

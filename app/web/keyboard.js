@@ -1,6 +1,7 @@
 // The keyboard: the page's key events to the program, and F6, which moves
-// the keyboard's focus between the screen and the panel, as in the
-// browser's own frames, so that nothing holds the keyboard captive.
+// the keyboard's focus from the screen to the panel, to the table of the
+// picture (while there is one) and back to the screen, as in the browser's
+// own frames, so that nothing holds the keyboard captive.
 import {KeyModifier} from './shared.js';
 
 // The modifier bits of a key event, as the program reads them.
@@ -14,7 +15,12 @@ export function modifiers(e) {
 // (bridge.js).
 export function startKeyboard(bridge) {
   function moveFocus(e) {
-    if (e.target instanceof Element && e.target.closest('#side')) {
+    const at = e.target instanceof Element ? e.target : null;
+    const table = document.getElementById('picture-table');
+    const tableShown = !document.getElementById('picture-area').hidden;
+    if (at && at.closest('#side') && !at.closest('#picture-area') && tableShown) {
+      table.focus();
+    } else if (at && at.closest('#side')) {
       bridge.focusScreen();
     } else {
       const first = document.getElementById('side').querySelector('a[href], button:not([hidden]), input:not([hidden])');

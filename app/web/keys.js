@@ -1,8 +1,9 @@
-// What the keys do where the program waits: the "Keys" card, the line a
-// screen reader reads out (aria-live), and on a touch screen the key bar
-// under the screen and the text field for names and sizes. The program
-// tells the page which wait it is in (noteFrom reads what it tells).
-import {KeyWait, KeyWaitFlag, kMenuItems} from './shared.js';
+// What the keys do where the program waits: the "Keys" card, and on a
+// touch screen the key bar under the screen and the text field for names
+// and sizes. The program tells the page which wait it is in (noteFrom
+// reads what it tells); the line a screen reader reads out is the
+// program's own sentences (narration.js).
+import {KeyWait, KeyWaitFlag} from './shared.js';
 
 const $ = (id) => document.getElementById(id);
 const kColour = ['F1, F2, F3', 'colour step 1, 5 or 10 (the status card shows it; the next + or \u2212 uses it)'];
@@ -10,6 +11,7 @@ const kSaveAgain = ['Ctrl+S, Cmd+S', 'save again under the picture\'s name (or t
 const kPlusMinus = ['+, \u2212', 'active colour up or down by the step; it starts black (0): + picks one'];
 const kUndo = ['Ctrl+Z', 'undo the last step'];
 const kRedo = ['Ctrl+Y, Ctrl+Shift+Z', 'redo'];
+const kReadOuts = ['c, w, s', 'say the cell under the cursor, the cursor\'s row as runs of colours, or the whole picture'];
 const kCards = {
   start: ['Start-up menu', [
     ['A, B, C', '640 \u00d7 350 \u00d7 16, 640 \u00d7 400 \u00d7 256, 640 \u00d7 480 \u00d7 256; any other key ends the program'],
@@ -17,15 +19,21 @@ const kCards = {
   main: ['Main menu', [
     ['Up, Down', 'move the selection through the six commands'],
     ['Enter', 'run the selected command; on "Exit" leave the program'],
-    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo,
+    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo, kReadOuts,
   ]],
   grid: ['Edit picture', [
     ['Up, Down, Left, Right', 'move the cursor one cell, wrapping at the edges'],
     ['Home, PgUp, End, PgDn', 'move diagonally (up-left, up-right, down-left, down-right)'],
     ['Space', 'paint the cursor cell in the active colour'],
     ['F4', 'continuous painting on/off: while on, every key paints the cursor cell'],
-    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo,
-    ['Esc', 'back to the main menu'],
+    ['f', 'fill: the cursor cell and every cell joined to it side by side in its colour take the active colour'],
+    ['l', 'line: the first sets a mark on the cursor cell, the second paints the line from the mark to the cursor'],
+    ['r, b', 'as l, with the outline of the rectangle between the mark and the cursor (r) or the whole box (b)'],
+    ['m', 'mirror painting: off, left-right, top-bottom, both ways'],
+    ['Caps Lock', 'with it on, M moves right and F, L, R and B do nothing, as before: only the lowercase ' +
+                  'letters are the tools'],
+    kColour, kPlusMinus, kSaveAgain, kUndo, kRedo, kReadOuts,
+    ['Esc', 'back to the main menu; with a mark set, take the mark away'],
   ]],
   name: ['File name', [
     ['up to 8 characters', 'the name; the eighth ends the entry, the file is the name plus .PIX'],
@@ -50,6 +58,8 @@ const kPointer = {
     ['Wheel', 'active colour up or down, as + and \u2212'],
     ['Click a menu item', 'run it'],
     ['Click a swatch', 'make its colour the active colour, as F1, + or \u2212 and the step\'s key'],
+    ['Tool buttons', 'Pen paints as the pointer goes; with Line, Rectangle or Box a press on a cell sets the mark ' +
+                     'and the release finishes it; with Fill a press fills; Mirror steps mirror painting'],
   ],
   touch: [
     ['Tap a cell', 'move the cursor there and paint it (from the main menu, open "Edit picture" there)'],
@@ -57,10 +67,12 @@ const kPointer = {
     ['Hold a finger still', 'take the colour of the cell as the active colour'],
     ['Tap a menu item', 'run it'],
     ['Tap a swatch', 'make its colour the active colour, as F1, + or \u2212 and the step\'s key'],
+    ['Tool buttons', 'Pen paints as the finger goes; with Line, Rectangle or Box a touch on a cell sets the mark ' +
+                     'and lifting the finger finishes it; with Fill a tap fills; Mirror steps mirror painting'],
   ],
 };
 const kAlways = [
-  ['F6', 'move the keyboard focus between the screen and this panel'],
+  ['F6', 'move the keyboard focus from the screen to this panel, to the table of the picture, and back'],
   ['Ctrl+C', 'end the program'],
 ];
 
@@ -111,24 +123,6 @@ export function noteFrom(wait, item, column, row, colour, flags, text, step = 1,
           load: (flags & KeyWaitFlag.kWaitLoad) !== 0, height: (flags & KeyWaitFlag.kWaitHeight) !== 0, text,
           step, unsaved: (flags & KeyWaitFlag.kWaitUnsaved) !== 0, picture, screenWidth, screenHeight, colours,
           status};
-}
-
-// The line read out for a note.
-export function sentence(note) {
-  switch (note.wait) {
-    case 'start': return 'Start-up menu: press A, B or C';
-    case 'main': return `Main menu: ${kMenuItems[note.item - 1] || ''}`;
-    case 'grid':
-      return `Grid editor: column ${note.column + 1}, row ${note.row + 1}, colour ${note.colour}` +
-          (note.painting ? ', painting on' : '');
-    case 'name':
-      return `${note.load ? 'Load' : 'Save'} picture: type a name, then Enter` +
-          (note.text ? ` (typed: ${note.text})` : '');
-    case 'size': return `Change picture size: type the ${note.height ? 'height' : 'width'}, two digits`;
-    case 'error': return `${note.text}: press any key`;
-    case 'ended': return `The program has ended with exit code ${note.code}`;
-    default: return '';
-  }
 }
 
 function showCard(wait) {
@@ -224,6 +218,5 @@ export function showKeys(note) {
   const changed = !current || current.wait !== note.wait;
   current = note;
   if (changed) showCard(note.wait);
-  $('live').textContent = sentence(note);
   if (changed || note.wait === 'name' || note.wait === 'size') showBar(note.wait);
 }

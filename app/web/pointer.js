@@ -7,7 +7,10 @@
 // or on a small screen either of its two views (fit.js), each a canvas
 // of the whole screen clipped to its part. Two fingers stay the browser's
 // (the canvas's touch-action), and so does Ctrl+wheel (zoom).
-import {handOver as wakeWith, page, program} from './bridge.js';
+// The panel's tool buttons choose what a press on a cell stands for (the
+// editor's pointer tool: Pen, Line, Rectangle, Box, Fill) and step mirror
+// painting, as the `m` key does.
+import {handOver as wakeWith, page, program, running} from './bridge.js';
 import {PointerAction, TouchKind, kGridPixels, kTouchHoldMs} from './shared.js';
 
 let canvas = null;      // the screen's canvas, whose size is the screen's
@@ -115,5 +118,48 @@ export function startPointer() {
     view.addEventListener('wheel', onWheel, {passive: false});
     // A right press opens no menu over the screen.
     view.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+}
+
+// The pointer's tools by the numbers pixed_pointer_tool gives, and mirror
+// painting's modes by pixed_mirror_mode's.
+const kTools = ['pen', 'line', 'rectangle', 'box', 'fill'];
+const kMirrorModes = ['off', 'left-right', 'top-bottom', 'both ways'];
+
+// A click on a tool button, or Enter or Space on it: the editor's pointer
+// tool is chosen at once (it counts from the next press), and the buttons
+// show what the editor holds.
+function chooseTool(name) {
+  if (!running()) return;
+  const instance = program();
+  if (name === 'mirror') {
+    instance._pixed_step_mirror();
+  } else {
+    const text = instance._malloc(16);
+    instance.stringToUTF8(name, text, 16);
+    instance._pixed_set_pointer_tool(text);
+    instance._free(text);
+  }
+  showTools();
+}
+
+// Marks the active tool and mirror painting (aria-pressed) as the editor
+// has them; shown once a mode is chosen (colours: the mode's, 0 before).
+export function showTools(colours) {
+  const instance = program();
+  if (colours !== undefined) document.getElementById('tools-area').hidden = colours === 0;
+  if (!instance || !running()) return;
+  const tool = kTools[instance._pixed_pointer_tool()];
+  const mirror = instance._pixed_mirror_mode();
+  for (const button of document.querySelectorAll('#tools button')) {
+    const on = button.dataset.tool === 'mirror' ? mirror !== 0 : button.dataset.tool === tool;
+    button.setAttribute('aria-pressed', on ? 'true' : 'false');
+  }
+  document.getElementById('mirror-mode').textContent = kMirrorModes[mirror] || '';
+}
+
+export function startTools() {
+  for (const button of document.querySelectorAll('#tools button')) {
+    button.addEventListener('click', () => chooseTool(button.dataset.tool));
   }
 }

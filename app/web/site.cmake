@@ -12,8 +12,8 @@
 # The page's ES modules, start.js the one index.html starts; each imports
 # the others by their address with the version, so that every module is
 # fetched once and kept.
-set(modules start.js bridge.js fit.js inflate.js keyboard.js keys.js picture_list.js pictures.js png.js png_write.js
-    deflate.js share_link.js zip.js pointer.js status.js)
+set(modules start.js bridge.js fit.js inflate.js keyboard.js keys.js narration.js picture_list.js picture_table.js
+    pictures.js png.js png_write.js deflate.js share_link.js zip.js pointer.js status.js)
 set(configured index.html manifest.webmanifest sw.js)
 set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm ${SHARED})
 foreach(file ${modules} icon.svg ${configured})

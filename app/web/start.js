@@ -9,11 +9,14 @@ import * as bridge from './bridge.js';
 import {fitScreen, modeHeight} from './fit.js';
 import {startKeyboard} from './keyboard.js';
 import {noteFrom, showKeys, startKeys} from './keys.js';
+import {resetNarration, say, startNarration} from './narration.js';
 import {keepFile, startList} from './picture_list.js';
+import {resetTable, showCells, startTable} from './picture_table.js';
 import * as storage from './pictures.js';
-import {startPointer} from './pointer.js';
+import {showTools, startPointer, startTools} from './pointer.js';
 import {pixText, takeLink} from './share_link.js';
 import {showStatus, startStatus} from './status.js';
+import {SentenceKind} from './shared.js';
 
 const $ = (id) => document.getElementById(id);
 // A shared link's picture (#p=...), read once and taken off the address:
@@ -36,9 +39,18 @@ function fit() {
 // The mode word of a screen of this height (the start-up menu's A, B, C).
 const kModeOfHeight = {350: 'ega', 400: 'v1', 480: 'v2'};
 
+// The last sentence the program said, when it said why it ended ("pixed
+// has ended: Exit was chosen."), or null.
+function endSentence() {
+  const said = bridge.page.said;
+  const last = said.length > 0 ? said[said.length - 1] : null;
+  return last && last[0] === SentenceKind.Message && last[1].startsWith('pixed has ended') ? last[1] : null;
+}
+
 // The notice of the end: why (the program's own message; where it wrote
 // none, the last line of its text screen), that pixed has ended, and where
-// an unsaved picture was kept.
+// an unsaved picture was kept: the program's last sentence where it said
+// one, so that the notice and the live line say the same.
 function ended(code, reports) {
   const lines = reports.split('\n').filter((line) => line.trim() !== '');
   if (lines.length === 0 && !$('console').hidden) {
@@ -48,7 +60,11 @@ function ended(code, reports) {
   if (lines.length === 0 && code === 130) lines.push('Stopped with Ctrl+C.');
   $('reports').textContent = lines.join('\n');
   const kept = bridge.page.kept;
-  $('ended-kept').textContent = kept ? `Your unsaved picture is kept in this browser as ${kept}: ` +
+  const sentence = endSentence();
+  $('ended-said').textContent = sentence || '';
+  $('ended-said').hidden = !sentence;
+  $('ended-plain').hidden = !!sentence;
+  $('ended-kept').textContent = !sentence && kept ? `Your unsaved picture is kept in this browser as ${kept}: ` +
       `"Load picture" opens it as ${kept.replace(/\.PIX$/, '')}.` : '';
   $('ended').hidden = false;
   showKeys({wait: 'ended', code});
@@ -83,6 +99,8 @@ function markMode() {
 // The link's picture goes to the program as a start-up FILE in memory
 // (outside the stored pictures' folder), opened as an untitled picture.
 function start() {
+  resetNarration();
+  resetTable();
   const picture = shared && shared.picture;
   shared = null;
   bridge.startProgram({
@@ -102,8 +120,11 @@ function start() {
         const note = noteFrom(...told);
         showKeys(note);
         showStatus(note);
+        showTools(note.colours);
         bridge.page.statuses.push($('state-words').textContent);
       },
+      say,
+      pictureCells: showCells,
       keepFile,
       ended,
     },
@@ -127,6 +148,9 @@ if (!mode) $('console').hidden = false;
 startList(bridge.program, bridge.focusScreen);
 startKeys(bridge.sendKey, fit, mode);
 startPointer();
+startTools();
+startNarration();
+startTable(bridge.program);
 startStatus(bridge.program, bridge.handOver);
 // A button, a link or a swatch of the panel pressed with the pointer
 // leaves the keys to the editor; one used from the keyboard keeps the

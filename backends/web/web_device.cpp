@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "backends/web/web_keys.h"
 #include "base/colour_names.h"
@@ -28,6 +29,16 @@ EM_JS(void, web_show_console,
       (const char* text, const uint8_t* colours, int columns, int rows, const uint32_t* palette),
       { Module.page.showConsole(HEAPU8, text, colours, columns, rows, HEAPU32, palette); });
 EM_JS(void, web_key_taken, (), { Module.page.keyTaken(); });
+// A SentenceKind and its text.
+EM_JS(void, web_say, (int kind, const char* text), { Module.page.say(kind, UTF8ToString(text)); });
+// The picture's size and the cells that changed since the last call, as
+// pairs of a cell's number (row by row) and its colour; all of them when
+// the size changed. palette256: the colours are the 256-colour palette's.
+EM_JS(void, web_picture_cells, (int width, int height, const int32_t* changes, int count, int palette256), {
+  Module.page.pictureCells(width, height, HEAP32.slice(changes >> 2, (changes >> 2) + 2 * count), palette256 !== 0);
+});
+// Whether the person asked for less motion (prefers-reduced-motion).
+EM_JS(int, web_reduced_motion, (), { return Module.page.reducedMotion() ? 1 : 0; });
 EM_JS(void, web_error_write, (const char* text), { console.error(UTF8ToString(text)); });
 EM_JS(void, web_program_ended, (int code, const char* reports),
       { Module.page.programEnded(code, UTF8ToString(reports)); });
@@ -73,9 +84,15 @@ int KeepFileInStorage(const std::string& path, const std::string& bytes) {
   return EIO;
 }
 
-// The keys card, the status card, the palette and the line read out
-// follow the program's waits.
+// The picture's cells that changed since the page last had them.
+void TellPageTheCells() {
+  if (theDevice != nullptr) theDevice->SendChangedCells();
+}
+
+// The keys card, the status card, the palette and the tool buttons follow
+// the program's waits, and the table of the picture its cells.
 void TellPageTheWait(const KeyWaitNote& note) {
+  TellPageTheCells();
   const int flags = (note.painting ? kWaitPainting : 0) | (note.load ? kWaitLoad : 0) |
                     (note.height ? kWaitHeight : 0) | (note.unsaved ? kWaitUnsaved : 0);
   web_key_wait(static_cast<int>(note.wait), note.item, note.column, note.row, note.colour, flags,
@@ -207,6 +224,7 @@ bool WebDevice::TakeTouch(TouchKind kind, int id, double x, double y, double ms,
 bool WebDevice::OpenScreen(int width, int height, bool palette256, std::string& /*reason*/) {
   width_ = width;
   height_ = height;
+  palette256_ = palette256;
   lut_ = MakePixelLut(palette256, PixelOrder::kRgbaBytes);
   pixels_.assign(static_cast<size_t>(width) * height, lut_[0]);
   screenOpen_ = true;
@@ -221,6 +239,24 @@ void WebDevice::CloseScreen() {
 }
 
 void WebDevice::SetTitle(const std::string& title) { web_set_title(title.c_str()); }
+
+void WebDevice::Say(const Sentence& sentence) { web_say(static_cast<int>(sentence.kind), sentence.text.c_str()); }
+
+void WebDevice::SendChangedCells() {
+  ReadShownCells(shown_);
+  changes_.clear();
+  const bool resized = shown_.width != sent_.width || shown_.height != sent_.height;
+  for (size_t n = 0; n < shown_.colours.size(); ++n) {
+    if (resized || shown_.colours[n] != sent_.colours[n]) {
+      changes_.push_back(static_cast<int32_t>(n));
+      changes_.push_back(shown_.colours[n]);
+    }
+  }
+  if (!resized && changes_.empty()) return;
+  std::swap(sent_, shown_);
+  web_picture_cells(sent_.width, sent_.height, changes_.data(), static_cast<int>(changes_.size() / 2),
+                    palette256_ ? 1 : 0);
+}
 
 void WebDevice::Present(const Framebuffer& fb, const ScreenChange& change) {
   if (!screenOpen_) return;
@@ -258,9 +294,12 @@ bool WebDevice::WaitKey(std::string& keys) {
 }
 
 void WebDevice::Delay(unsigned ms) {
-  const double deadline = pauses_.Deadline(web_now(), ms);
   ShowConsole();
   inputs_.DropPointers();
+  // With less motion asked for, the animations take no time: what they
+  // leave on the screen is the same.
+  if (web_reduced_motion() != 0) return;
+  const double deadline = pauses_.Deadline(web_now(), ms);
   web_sleep_until(deadline);
   inputs_.DropPointers();
 }

@@ -12,6 +12,7 @@
 
 #include "graphics/console.h"
 #include "graphics/device.h"
+#include "graphics/key_wait.h"
 #include "graphics/page_shared.h"
 #include "kit/input_queue.h"
 #include "kit/keymap.h"
@@ -32,10 +33,15 @@ class WebDevice : public ScreenDevice, public GridConsole {
   // The page's document title; the page also asks before leaving while it
   // shows unsaved changes.
   void SetTitle(const std::string& title) override;
+  // The editor's sentences go to the page's live line.
+  bool Narrates() const override { return true; }
+  void Say(const Sentence& sentence) override;
   // Converts what changed and puts its rows on the canvas.
   void Present(const Framebuffer& fb, const ScreenChange& change) override;
   bool WaitScreenKey(std::string& keys) override;
   bool WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) override;
+  // Pauses against the page's clock; none where the page asks for less
+  // motion (prefers-reduced-motion).
   void Delay(unsigned ms) override;
   // The console side, over the grid, shown in the page's console area.
   bool WaitKey(std::string& keys) override;
@@ -67,6 +73,10 @@ class WebDevice : public ScreenDevice, public GridConsole {
   const std::string& Reports() const { return reports_; }
   // Puts the text screen in the page's console area (while it is shown).
   void ShowConsole();
+  // Hands the page the picture's cells that changed since it last had
+  // them (all of them when its size changed), for its table of the
+  // picture; nothing when none changed.
+  void SendChangedCells();
 
  private:
   // Waits until take finds a key press (or pointer event) in the queue.
@@ -77,6 +87,7 @@ class WebDevice : public ScreenDevice, public GridConsole {
   int width_ = 0;
   int height_ = 0;
   bool screenOpen_ = false;
+  bool palette256_ = false;
   bool screenOpened_ = false;  // the text screen was left
   bool waiting_ = false;       // the program waits for a key
   PixelLut lut_{};
@@ -87,6 +98,9 @@ class WebDevice : public ScreenDevice, public GridConsole {
   TouchGestures touch_;
   std::vector<TouchEvent> touched_;
   PauseClock pauses_;  // on the page's clock
+  ShownCells sent_;    // the picture's cells as the page has them
+  ShownCells shown_;   // as the screen shows them now
+  std::vector<int32_t> changes_;
   std::string reports_;
 };
 

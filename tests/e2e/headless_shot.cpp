@@ -11,15 +11,21 @@
 // program would (in $XDG_STATE_HOME/pixed).
 // --statuses FILE writes the editor's status at every key wait to FILE, one
 // a line (what the page's status card must say at each).
+// --said FILE writes the editor's sentences, kind<TAB>text a line.
+// {tool NAME} in the key script is a click on the page's tool button NAME
+// (pen, line, rectangle, box, fill, mirror).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "backends/headless/headless_device.h"
 #include "base/palette.h"
+#include "commands/drawing_tools.h"
 #include "commands/unsaved_keep.h"
 #include "graphics/framebuffer.h"
 #include "graphics/storage.h"
@@ -60,6 +66,16 @@ int main(int argc, char** argv) {
   const std::string mode = argv[first];
   HeadlessDevice device;
   device.AddKeys(argv[first + 1]);
+  // {tool NAME}: the page's tool buttons, and Mirror's.
+  device.onTool = [](const std::string& name) {
+    if (name == "mirror") {
+      StepMirrorMode();
+    } else if (const std::optional<DrawingTool> tool = PointerToolNamed(name)) {
+      SetPointerTool(*tool);
+    } else {
+      throw std::invalid_argument("no pointer tool is named " + name);
+    }
+  };
   SetDevice(&device);
   std::vector<const char*> words{"pixed"};
   if (mode != "-") words.push_back(mode.c_str());

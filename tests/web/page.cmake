@@ -17,7 +17,7 @@ add_test(NAME page.lint
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(page.lint PROPERTIES TIMEOUT 120)
 
-foreach(unit fit png inflate png_write share_link zip picture_list keys page_calls)
+foreach(unit fit png inflate png_write share_link zip picture_list keys narration page_calls)
   add_test(NAME page.unit.${unit}
            COMMAND ${PIXED_NODE} --import ${PIXED_PAGE_TEST_DIR}/unit/register.mjs
                    ${PIXED_PAGE_TEST_DIR}/unit/${unit}.test.mjs)

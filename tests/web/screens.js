@@ -22,7 +22,8 @@ for (let n = 1; n <= 12; n++) kNamedKeys['F' + n] = 'F' + n;
 
 // The presses of a key script: {key} for a key, {alt: code} for an Alt
 // chord, {mods, key} for a Ctrl, Cmd or Shift chord ({Ctrl+Shift+Z}),
-// {pointer: action, x, y} for a pointer event at a screen pixel.
+// {pointer: action, x, y} for a pointer event at a screen pixel, {tool:
+// name} for a click on the panel's tool button ({tool line}).
 function parseKeyScript(script) {
   const presses = [];
   for (let i = 0; i < script.length; i++) {
@@ -33,6 +34,12 @@ function parseKeyScript(script) {
         const pointer = /^(press|drag|release|right|wheelup|wheeldown) (-?\d+),(-?\d+)$/.exec(name);
         if (pointer) {
           presses.push({pointer: pointer[1], x: Number(pointer[2]), y: Number(pointer[3])});
+          i = close;
+          continue;
+        }
+        const tool = /^tool ([a-z]+)$/.exec(name);
+        if (tool) {
+          presses.push({tool: tool[1]});
           i = close;
           continue;
         }
@@ -102,6 +109,16 @@ async function point(page, event, pointing) {
   }
 }
 
+// A click on the tool button of that name (pen, line, rectangle, box,
+// fill, mirror), once the program waits; the focus then goes back to the
+// screen, as after any click on the panel.
+async function clickTool(page, name) {
+  await settled(page);
+  const button = await page.$(`#tools button[data-tool="${name}"]`);
+  if (!button) fail(`the panel has no tool button ${name}`);
+  await button.click();
+}
+
 // "held": a run of the same key is one key held down, its browser's
 // auto-repeat making the presses after the first. Pointer events go by
 // `pointing` (see point).
@@ -111,6 +128,8 @@ async function typeScript(page, script, typing, pointing = 'mouse') {
     const press = presses[i];
     if (press.pointer) {
       await point(page, press, pointing);
+    } else if (press.tool) {
+      await clickTool(page, press.tool);
     } else if (typing === 'held' && press.key) {
       await page.keyboard.down(press.key);
       while (i + 1 < presses.length && presses[i + 1].key === press.key) {

@@ -105,6 +105,15 @@ pixed_web_case(phone_views v2 "file:views.PIX"
 pixed_web_case(undo_redo ega "" "{Down}{Down}{Down}{Enter}+ {Right}++ {Ctrl+Z}{Ctrl+Shift+Z}{Cmd+Z}{Ctrl+Z}{Ctrl+Y}{Cmd+Shift+Z}")
 pixed_web_case(exit_keeps_unsaved v1 "exit:0" "{Down}{Down}{Down}{Enter}+ {Right}{Esc}{Down}{Down}{Enter}")
 pixed_web_case(reload_asks_when_unsaved v2 asked "{Down}{Down}{Down}{Enter}+ {Esc}" "{Down}")
+# The panel's tool buttons: each stands for what the pointer's tool does
+# (headless, {tool NAME}); a press finishes a mark set by its key. The
+# release lands where the last drag left the mouse.
+pixed_web_case(tool_buttons ega ""
+  "+{Down}{Down}{Down}{Enter}{tool line}{press 34,26}{drag 54,56}{drag 84,46}{release 84,46}{tool rectangle}+{press 104,106}{drag 124,156}{release 124,156}{tool box}+{press 204,16}{drag 254,36}{release 254,36}{tool fill}+{press 4,296}{release 4,296}+{press 94,36}{release 94,36}{right 34,26}{tool pen}{press 14,16}{drag 44,16}{release 44,16}{tool mirror}{press 154,156}{release 154,156}")
+pixed_web_case(tool_release_outside v2 ""
+  "++{Down}{Down}{Down}{Enter}{tool box}{press 24,26}{drag 305,40}{release 305,40}{press 64,56}{drag 94,96}{release 94,96}{tool line}{press 204,206}{drag 500,150}{release 500,150}")
+pixed_web_case(press_finishes_mark ega ""
+  "+{Down}{Down}{Down}{Enter}l{press 74,96}{release 74,96}+r{press 34,46}{drag 94,96}{release 94,96}+b{Right}{press 104,126}{release 104,126}")
 # A file error: loading a picture that is not there.
 pixed_web_case(ega_load_missing ega "" "{Enter}nothere{Enter}")
 # A fault whose message carries the system's own number: the page's C
@@ -144,6 +153,20 @@ foreach(page_case tabs tabs_save_save tabs_save_delete tabs_delete_save dot_name
                    --out ${CMAKE_BINARY_DIR}/test-output --case ${page_case}
                    --pixconv $<TARGET_FILE:pixconv>)
   set_tests_properties(web.${page_case} PROPERTIES TIMEOUT 120 LABELS web
+                       ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")
+endforeach()
+
+# What a screen reader gets (web_narration.js): the live line's sentences
+# against the headless run's, said before the animations after them; the
+# table of the picture against its file; a picture drawn, saved, loaded
+# and checked by the live line alone; the animations under reduced motion;
+# the tool buttons by keyboard.
+foreach(narration_case narration said_first table by_ear reduced_motion tool_keys)
+  add_test(NAME web.${narration_case}
+           COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_narration.js
+                   --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>
+                   --out ${CMAKE_BINARY_DIR}/test-output --case ${narration_case})
+  set_tests_properties(web.${narration_case} PROPERTIES TIMEOUT 150 LABELS web
                        ENVIRONMENT "NODE_PATH=${PIXED_WEB_TEST_DIR}/node_modules")
 endforeach()
 

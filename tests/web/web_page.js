@@ -580,14 +580,21 @@ cases.keyboard = async ({context, address, work}) => {
     if (!(await press(init))) fail(`${init.code} reached the browser, not the editor`);
   }
   await settled(page);
-  // The editor saw none of the browser's keys: only the one Down moved it.
-  let live = await page.evaluate(() => document.getElementById('live').textContent);
-  if (live !== 'Main menu: Save picture') fail(`after the keys the line says "${live}"`);
+  // The editor saw none of the browser's keys: only the one Down moved it
+  // (a move, said once the moves have stopped).
+  const liveSays = async (want, what) => {
+    try {
+      await page.waitForFunction((w) => document.getElementById('live').textContent.startsWith(w),
+                                 {timeout: 3000, polling: 20}, want);
+    } catch {
+      fail(`${what} the line says "${await page.evaluate(() => document.getElementById('live').textContent)}"`);
+    }
+  };
+  await liveSays('Save picture, 2 of 6', 'after the keys');
   // Ctrl+S is the editor's: it saves again, here with the name to type.
   if (!(await press({code: 'KeyS', key: 's', ctrlKey: true}))) fail('Ctrl+S reached the browser, not the editor');
   await settled(page);
-  live = await page.evaluate(() => document.getElementById('live').textContent);
-  if (live !== 'Save picture: type a name, then Enter') fail(`after Ctrl+S the line says "${live}"`);
+  await liveSays('Save picture: type a name', 'after Ctrl+S');
   await page.keyboard.press('Escape');
   await settled(page);
 
@@ -602,7 +609,10 @@ cases.keyboard = async ({context, address, work}) => {
   await page.keyboard.press('Tab');
   await page.keyboard.press('F6');
   now = await focused();
-  if (now.id !== 'screen') fail(`F6 from the panel went to ${now.tag}#${now.id}`);
+  if (now.id !== 'picture-table' || !now.ring) fail(`F6 from the panel went to ${now.tag}#${now.id}`);
+  await page.keyboard.press('F6');
+  now = await focused();
+  if (now.id !== 'screen') fail(`F6 from the table of the picture went to ${now.tag}#${now.id}`);
   if (!now.ring) fail('the screen shows no focus ring when reached by keyboard');
 
   const named = await page.evaluate(() => {
@@ -639,38 +649,42 @@ cases.keyboard = async ({context, address, work}) => {
   if (deleteName !== 'Delete ONE.PIX') fail(`the Delete button is named "${deleteName}"`);
 };
 
-// The Keys card and the line a screen reader reads follow the program's
-// waits: the start-up menu, the main menu, the grid editor, the prompts
-// and a file error.
+// The Keys card follows the program's waits: the start-up menu, the main
+// menu, the grid editor (its tools and what Caps Lock makes of their
+// letters), the prompts and a file error. The line a screen reader reads
+// is polite, the one for file errors an alert (what they say: the
+// narration's cases, web_narration.js).
 cases.keys_card = async ({context, address}) => {
   const page = await open(context, address);
   const state = () => page.evaluate(() => ({
-    live: document.getElementById('live').textContent,
     where: document.getElementById('keys-where').textContent,
     card: document.getElementById('keys-list').textContent,
     polite: document.getElementById('live').getAttribute('aria-live'),
+    alert: document.getElementById('live-alert').getAttribute('role'),
   }));
   const steps = [
-    ['', 'Start-up menu: press A, B or C', 'Start-up menu', 'A, B, C'],
-    ['a', 'Main menu: Load picture', 'Main menu', 'it starts black'],
-    ['{Down}{Down}{Down}', 'Main menu: Edit picture', 'Main menu', 'F6'],
-    ['{Enter}', 'Grid editor: column 1, row 1, colour 0', 'Edit picture', 'Space'],
-    ['{Right}{Right}{Down}{Down}{Down}{F3}+{F1}++', 'Grid editor: column 3, row 4, colour 12', 'Edit picture', 'F4'],
-    ['{F4}', 'Grid editor: column 3, row 4, colour 12, painting on', 'Edit picture', 'Esc'],
-    ['{F4}{Esc}{Up}{Up}{Enter}', 'Save picture: type a name, then Enter', 'File name', 'Backspace'],
-    ['ab', 'Save picture: type a name, then Enter (typed: ab)', 'File name', 'Enter'],
-    ['{Esc}{Up}{Enter}nothere{Enter}', 'File not found (error 2): press any key', 'File error', 'any key'],
-    ['x{Down}{Down}{Down}{Down}{Enter}', 'Change picture size: type the width, two digits', 'Change picture size', 'two digits'],
-    ['05', 'Change picture size: type the height, two digits', 'Change picture size', 'Esc'],
+    ['', 'Start-up menu', ['A, B, C']],
+    ['a', 'Main menu', ['it starts black', 'c, w, s']],
+    ['{Down}{Down}{Down}', 'Main menu', ['F6']],
+    ['{Enter}', 'Edit picture', ['Space', 'fill', 'line', 'mirror painting', 'c, w, s', 'Tool buttons']],
+    ['{Right}{Right}{Down}{Down}{Down}{F3}+{F1}++', 'Edit picture', ['F4', 'Caps Lock', 'M moves right']],
+    ['{F4}', 'Edit picture', ['Esc']],
+    ['{F4}{Esc}{Up}{Up}{Enter}', 'File name', ['Backspace']],
+    ['ab', 'File name', ['Enter']],
+    ['{Esc}{Up}{Enter}nothere{Enter}', 'File error', ['any key']],
+    ['x{Down}{Down}{Down}{Down}{Enter}', 'Change picture size', ['two digits']],
+    ['05', 'Change picture size', ['Esc']],
   ];
-  for (const [script, live, where, inCard] of steps) {
+  for (const [script, where, inCard] of steps) {
     if (script) await keys(page, script);
     const s = await state();
-    if (s.live !== live || s.where !== where || !s.card.includes(inCard) || s.polite !== 'polite') {
-      fail(`after "${script}": the line says "${s.live}", the card "${s.where}" (${s.card.slice(0, 80)}...)`);
+    const missing = inCard.filter((words) => !s.card.includes(words));
+    if (s.where !== where || missing.length > 0 || s.polite !== 'polite' || s.alert !== 'alert') {
+      fail(`after "${script}": the card "${s.where}" lacks ${JSON.stringify(missing)} (${s.card.slice(0, 80)}...); ` +
+           `the line is ${s.polite}, the alert line ${s.alert}`);
     }
   }
-  console.log('the Keys card and the line read out followed every wait');
+  console.log('the Keys card followed every wait');
 };
 
 // A phone: the key bar's keys and the text field draw, save, change the
