@@ -823,14 +823,37 @@ cases.status_and_palette = async ({context, address, options, work}) => {
 
 // After one visit the page opens with no network: the server stopped and
 // the browser's HTTP cache off, only the service worker can answer, and
-// the page it gives is the site's with the editor drawn.
+// the page it gives is the site's with the editor drawn. The first visit
+// asks the server for each file once: the worker's install keeps what the
+// page has just loaded (through a proxy that counts what is asked).
 cases.offline = async ({context, address, options, work, server}) => {
-  const page = await open(context, address + '?mode=ega');
+  const http = require('http');
+  const asked = new Map();
+  const target = new URL(address);
+  const proxy = http.createServer((request, response) => {
+    asked.set(request.url, (asked.get(request.url) || 0) + 1);
+    const onward = http.request({host: target.hostname, port: target.port, path: request.url,
+                                 method: request.method, headers: request.headers}, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    onward.on('error', () => response.destroy());
+    request.pipe(onward);
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  const page = await open(context, `http://127.0.0.1:${proxy.address().port}/?mode=ega`);
   await waitFor(page, () => !!navigator.serviceWorker.controller, null, 'the service worker to take the page');
   const version = fs.readFileSync(path.join(options.site, 'version.txt'), 'utf8').trim();
   await waitFor(page, (v) => caches.has('pixed-' + v), version, `the cache of version ${version}`);
   const cacheNames = await page.evaluate(() => caches.keys());
   if (cacheNames.join() !== `pixed-${version}`) fail(`the caches are ${cacheNames.join(', ')}`);
+  const kept = await page.evaluate((v) => caches.open('pixed-' + v).then((c) => c.keys()).then((k) => k.length), version);
+  const twice = Array.from(asked).filter(([, n]) => n > 1).map(([url, n]) => `${url} ${n} times`);
+  const page2 = Array.from(asked.keys()).filter((url) => url === '/' || url.startsWith('/?'));
+  if (twice.length || page2.length !== 1) fail(`the first visit asked the server for ${twice.join(', ') || page2.join(', ')}`);
+  if (asked.size !== kept + 1) fail(`the first visit asked for ${asked.size} files, ${kept} kept and sw.js`);
+  proxy.closeAllConnections();
+  await new Promise((resolve) => proxy.close(resolve));
   server.close();
   await new Promise((resolve) => server.child.once('exit', resolve));
   await page.setCacheEnabled(false);
