@@ -181,6 +181,7 @@ function listPictures() {
     list.append(item);
   }
   $('empty').hidden = names.length > 0;
+  showStorageUse();
 }
 
 // What a chosen file becomes: its stored name and its bytes, or a reason
@@ -198,6 +199,7 @@ async function prepare(file) {
 
 // Stores one planned step; its report.
 async function storeStep(step, name) {
+  askToKeep();
   const {entry} = step;
   const kept = await storage.store(name, entry.bytes);
   const loadName = typableName(name);
@@ -292,6 +294,65 @@ async function downloadAll() {
              `pixed-pictures.zip (${zip.length} bytes).`);
 }
 
+// --- Keeping the pictures --------------------------------------------------
+// The browser may clear a site's storage when it needs the room, unless it
+// has promised to keep it (persistent storage). The page asks for that on
+// the first save or add, or at start where the browser grants it without
+// asking; once it refuses, the panel says so and offers "Download all".
+// The panel also tells how much of the browser's quota the site uses.
+
+let persistence = 'unasked';  // 'unasked', 'asking', 'kept' or 'refused'
+
+function showPersistence() {
+  $('storage-note').hidden = persistence !== 'refused';
+}
+
+async function askToKeep() {
+  if (persistence !== 'unasked' || !navigator.storage || !navigator.storage.persist) return;
+  persistence = 'asking';
+  let kept = false;
+  try {
+    kept = await navigator.storage.persist();
+  } catch { /* refused */ }
+  persistence = kept ? 'kept' : 'refused';
+  showPersistence();
+}
+
+async function startPersistence() {
+  if (!navigator.storage || !navigator.storage.persist) return;
+  try {
+    const permission = navigator.permissions && await navigator.permissions.query({name: 'persistent-storage'});
+    if (permission && permission.state === 'granted') await askToKeep();
+  } catch { /* the browser does not say: asked on the first save or add */ }
+}
+
+export function byteWords(bytes) {
+  if (bytes < 1024) return `${bytes} bytes`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  if (bytes < 1024 * 1024 * 1024) return `${(bytes / 1024 / 1024).toFixed(1)} MB`;
+  return `${(bytes / 1024 / 1024 / 1024).toFixed(1)} GB`;
+}
+
+let estimating = 0;
+async function showStorageUse() {
+  const own = Array.from(storage.pictures.values()).reduce((sum, bytes) => sum + bytes.length, 0);
+  const count = storage.pictures.size;
+  const pictures = `The ${count === 1 ? 'picture' : `${count} pictures`} ${count === 1 ? 'is' : 'are'} ${byteWords(own)}`;
+  const turn = ++estimating;
+  let use = '';
+  try {
+    const {usage, quota} = await navigator.storage.estimate();
+    use = `; this site uses ${byteWords(usage)} of the ${byteWords(quota)} the browser allows it.`;
+  } catch {
+    use = '.';
+  }
+  if (turn === estimating) {
+    const line = $('storage-use');
+    line.textContent = pictures + use;
+    line.dataset.pictureBytes = String(own);
+  }
+}
+
 async function deletePicture(name) {
   if (!window.confirm(`Delete ${name} from this browser's storage? This cannot be undone.`)) return;
   const kept = await storage.remove(name);
@@ -301,6 +362,7 @@ async function deletePicture(name) {
 
 // The program's save of path: a KeepResult, once the storage has answered.
 export function keepFile(path, bytes) {
+  askToKeep();
   return storage.keepFile(path, bytes).then((kept) => {
     if (kept !== KeepResult.Kept) showStatus('The browser\'s storage did not take the picture: it is not saved.');
     return kept;
@@ -316,6 +378,8 @@ export function startList(theProgram, refocus) {
   const picker = $('add');
   $('add-button').addEventListener('click', () => picker.click());
   $('download-all').addEventListener('click', () => downloadAll());
+  $('storage-download').addEventListener('click', () => downloadAll());
+  startPersistence();
   picker.addEventListener('change', () => {
     addPictures(Array.from(picker.files)).finally(() => { picker.value = ''; });
   });

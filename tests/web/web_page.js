@@ -31,9 +31,10 @@ function parseArguments(argv) {
 
 // --- Shared steps ----------------------------------------------------------
 
-async function open(context, address, viewport) {
+async function open(context, address, viewport, before) {
   const page = await context.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (before) await before(page);
   page.problems = [];
   page.dialogs = [];
   page.answer = true;  // what the next question is answered
@@ -864,6 +865,61 @@ cases.offline = async ({context, address, options, work, server}) => {
   const dir = path.join(work, 'headless');
   fs.mkdirSync(dir);
   await sameScreen(page, headlessScreen(options, dir, 'ega', ['']), 'offline');
+};
+
+// The browser's promise to keep the pictures: where it is granted without
+// asking, the page takes it at start; where it is refused, the first add
+// asks, and the panel says the browser may clear the pictures and offers
+// "Download all". The panel tells the pictures' bytes and the site's use
+// of the quota either way.
+cases.persist = async ({browser, address}) => {
+  const picture = path.join(__dirname, 'pictures', 'ADDED.PIX');
+  const size = fs.statSync(picture).size;
+  for (const granted of [true, false]) {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(address, granted ? ['persistent-storage'] : []);
+    // The page's asks counted: this browser answers persisted() by the
+    // permission alone, asked or not.
+    const page = await open(context, address + '?mode=ega', null, (fresh) => fresh.evaluateOnNewDocument(() => {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked++; return persist(); };
+    }));
+    const state = () => page.evaluate(async () => ({
+      asked: window.persistAsked,
+      persisted: await navigator.storage.persisted(),
+      note: !document.getElementById('storage-note').hidden,
+      use: document.getElementById('storage-use').textContent,
+      bytes: document.getElementById('storage-use').dataset.pictureBytes,
+    }));
+    const atStart = await state();
+    if (atStart.asked !== (granted ? 1 : 0) || atStart.persisted !== granted || atStart.note) {
+      fail(`granted ${granted}: at start asked ${atStart.asked} times, kept ${atStart.persisted}, ` +
+           `the refusal shown ${atStart.note}`);
+    }
+    await addFiles(page, [picture]);
+    await waitFor(page, (want) => document.getElementById('storage-use').dataset.pictureBytes === want.bytes &&
+                                  (want.granted || !document.getElementById('storage-note').hidden),
+                  {bytes: String(size), granted}, 'the panel after Add');
+    const after = await state();
+    if (after.asked !== 1 || after.persisted !== granted || after.note === granted) {
+      fail(`granted ${granted}: after Add asked ${after.asked} times, kept ${after.persisted}, ` +
+           `the refusal shown ${after.note}`);
+    }
+    const words = `The picture is ${size < 1024 ? `${size} bytes` : `${(size / 1024).toFixed(1)} KB`}; this site uses `;
+    if (!after.use.startsWith(words) || !/ of the .+ the browser allows it\.$/.test(after.use)) {
+      fail(`granted ${granted}: the panel says "${after.use}"`);
+    }
+    if (!granted) {
+      const note = await page.evaluate(() => document.getElementById('storage-note').textContent);
+      if (!/may clear them/.test(note)) fail(`the refusal says "${note}"`);
+      await page.click('#storage-download');
+      await waitFor(page, () => /pixed-pictures\.zip/.test(document.getElementById('status').textContent), null,
+                    'the ZIP from the refusal\'s Download all');
+    }
+    console.log(`persistent storage ${granted ? 'granted: taken at start' : 'refused: said, with Download all'}; ${after.use}`);
+    await context.close();
+  }
 };
 
 // A server that gives another build's file (here icon.svg, as a deploy
