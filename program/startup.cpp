@@ -17,6 +17,7 @@
 #include "graphics/console.h"
 #include "graphics/device.h"
 #include "graphics/colour_choice.h"
+#include "graphics/picture_choice.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
@@ -272,6 +273,7 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
   SetColourChooser(PaletteClickKeys);
+  SetPictureOpener(PictureOpenKeys);
   ForgetFilesChangedElsewhere();
   SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();

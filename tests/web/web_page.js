@@ -634,7 +634,7 @@ cases.keyboard = async ({context, address, work}) => {
   await (await page.$('#add')).uploadFile(file);
   await waitFor(page, () => !!document.querySelector('#list a[download="ONE.PIX"]'), null, 'ONE.PIX');
   const deleteName = await page.evaluate(() => {
-    const button = document.querySelector('#list li button');
+    const button = Array.from(document.querySelectorAll('#list li button')).find((b) => b.textContent === 'Delete');
     return button.getAttribute('aria-label') || button.textContent;
   });
   if (deleteName !== 'Delete ONE.PIX') fail(`the Delete button is named "${deleteName}"`);
@@ -920,6 +920,88 @@ cases.persist = async ({browser, address}) => {
     console.log(`persistent storage ${granted ? 'granted: taken at start' : 'refused: said, with Download all'}; ${after.use}`);
     await context.close();
   }
+};
+
+// The gallery: each stored picture a thumbnail of its cells in the mode's
+// palette (a 16-colour mode marks a colour above 15), its name, size and
+// saved time, newest first or by name; a name the prompt cannot type is
+// inert; a save in another tab shows at once; choosing one from the main
+// menu or "Edit picture" is the keys that load it, pixel for pixel.
+cases.gallery = async ({context, address, options, work}) => {
+  const page = await open(context, address + '?mode=ega');
+  const cells = ['1', '4', '20', '9', '12', '0'];  // 3 by 2
+  const picText = ['3', '2', ...cells].map((line) => line + '\r\n').join('');
+  const files = {'ZED.PIX': pix(['2', '3']), 'PIC.PIX': picText, 'é.pix': pix(['5', '5'])};
+  for (const [name, text] of Object.entries(files)) {
+    fs.writeFileSync(path.join(work, name), text);
+    await addFiles(page, [path.join(work, name)]);
+  }
+  const shown = () => page.evaluate(() => Array.from(document.querySelectorAll('#list li'), (li) => {
+    const canvas = li.querySelector('canvas.thumbnail');
+    const open = li.querySelector('button.open');
+    return {name: li.dataset.name, size: li.querySelector('.size').textContent.trim(),
+            saved: li.querySelector('time.saved').dateTime, disabled: open.disabled,
+            lowBits: 'lowBits' in open.dataset, rendering: canvas && getComputedStyle(canvas).imageRendering,
+            width: canvas && canvas.width, height: canvas && canvas.height};
+  }));
+  const newest = await shown();
+  if (newest.map((e) => e.name).join() !== 'é.PIX,PIC.PIX,ZED.PIX') fail(`newest first: ${newest.map((e) => e.name)}`);
+  if (newest.some((e) => !e.saved || Date.now() - Date.parse(e.saved) > 60000)) fail('a picture shows no saved time');
+  const pic = newest[1];
+  if (pic.size !== `${picText.length} bytes` || !pic.lowBits || newest[2].lowBits || pic.rendering !== 'pixelated' ||
+      pic.width !== 60 || pic.height !== 40) {
+    fail(`PIC.PIX is shown as ${JSON.stringify(pic)}`);
+  }
+  if (!newest[0].disabled || newest[1].disabled) fail('the name the prompt cannot type is not inert, or a typable one is');
+  // Whole pixels a cell, each the program's colour of the cell's low 4 bits.
+  const drawn = await page.evaluate((want) => {
+    const canvas = document.querySelector('#list li[data-name="PIC.PIX"] canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let y = 0; y < canvas.height; y++) {
+      for (let x = 0; x < canvas.width; x++) {
+        const colour = want[Math.floor(y / 20) * 3 + Math.floor(x / 20)] & 15;
+        const at = (y * canvas.width + x) * 4;
+        const got = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+        const expect = document.querySelector(`#palette [data-colour="${colour}"]`);
+        const swatch = expect && getComputedStyle(expect).backgroundColor.match(/\d+/g).map(Number);
+        if (!swatch || got !== ((swatch[0] << 16) | (swatch[1] << 8) | swatch[2])) return `pixel ${x},${y}`;
+      }
+    }
+    return null;
+  }, cells.map(Number));
+  if (drawn) fail(`the thumbnail of PIC.PIX differs from the palette's colours at ${drawn}`);
+  await page.select('#gallery-order', 'name');
+  const byName = (await shown()).map((e) => e.name).join();
+  if (byName !== 'PIC.PIX,ZED.PIX,é.PIX') fail(`by name: ${byName}`);
+  // Another tab's add shows here.
+  const other = await open(context, address + '?mode=ega');
+  fs.writeFileSync(path.join(work, 'NEW.PIX'), pix(['7', '7']));
+  await addFiles(other, [path.join(work, 'NEW.PIX')]);
+  await other.close();
+  await waitFor(page, () => !!document.querySelector('#list li[data-name="NEW.PIX"] canvas'), null, 'the other tab\'s picture');
+  // Chosen from the main menu, then from "Edit picture" after a cell painted:
+  // the same screen as the keys that load it.
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  fs.writeFileSync(path.join(dir, 'PIC.PIX'), picText);
+  fs.writeFileSync(path.join(dir, 'ZED.PIX'), files['ZED.PIX']);
+  const choose = async (name) => {
+    await page.click(`#list li[data-name="${name}"] button.open`);
+    await settled(page);
+  };
+  await choose('PIC.PIX');
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}']), 'PIC.PIX chosen in the main menu');
+  await keys(page, '{Down}{Down}{Down}{Enter}{Right} ');
+  await choose('ZED.PIX');
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}{Down}{Down}{Down}{Enter}{Right} {open ZED}']),
+                   'ZED.PIX chosen in "Edit picture"');
+  // In a prompt it is nothing, and the panel says where it opens.
+  await keys(page, '{Down}{Enter}');
+  await choose('PIC.PIX');
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  if (!said.includes('opens from the main menu')) fail(`a choice in a prompt says "${said}"`);
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}{Down}{Down}{Down}{Enter}{Right} {open ZED}{Down}{Enter}{open PIC}']),
+                   'a choice in the name prompt');
 };
 
 // A server that gives another build's file (here icon.svg, as a deploy
