@@ -74,6 +74,12 @@ std::string ColourKeys(int colour) {
   return keys;
 }
 
+std::string PictureOpenKeys(const std::string& fileName) {
+  const KeyWait wait = LastKeyWait();
+  if (wait != KeyWait::MainMenu && wait != KeyWait::GridEditor) return "";
+  return LoadKeys(fileName, wait == KeyWait::GridEditor);
+}
+
 std::string PaletteClickKeys(int colour) {
   const KeyWait wait = LastKeyWait();
   if (wait != KeyWait::MainMenu && wait != KeyWait::GridEditor) return "";

@@ -44,3 +44,10 @@ std::string ColourKeys(int colour);
 // where the palette does nothing. The editor's colour chooser
 // (graphics/colour_choice.h).
 std::string PaletteClickKeys(int colour);
+
+// A stored picture chosen in the page's gallery (a test's {open NAME}):
+// LoadKeys(fileName, ...) from the main menu or from "Edit picture", only
+// while the program waits in one of them; empty elsewhere and for a name
+// the prompt cannot type. The editor's picture opener
+// (graphics/picture_choice.h).
+std::string PictureOpenKeys(const std::string& fileName);

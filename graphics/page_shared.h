@@ -96,6 +96,7 @@ constexpr const char* kPageCalls[] = {
     "pixed_web_wheel",
     "pixed_web_touch",
     "pixed_web_choose_colour",
+    "pixed_web_open_picture",
     "pixed_colour_name",
     "pixed_colour_rgb",
     "pixed_web_stored_file_changed",

@@ -18,6 +18,7 @@
 #include "graphics/console.h"
 #include "graphics/device.h"
 #include "graphics/colour_choice.h"
+#include "graphics/picture_choice.h"
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
@@ -274,6 +275,7 @@ void StartEditor(int argc, const char* const* argv) {
   SetKeyWaitDescriber(DescribeEditorWait);
   SetShownCellsReader(ReadShownPictureCells);
   SetColourChooser(PaletteClickKeys);
+  SetPictureOpener(PictureOpenKeys);
   ForgetFilesChangedElsewhere();
   SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();

@@ -90,6 +90,7 @@ export function planAdds(prepared, stored) {
 const $ = (id) => document.getElementById(id);
 let program = () => null;
 let focusScreen = () => {};
+let wake = () => {};
 
 function showStatus(text) {
   $('status').textContent = text;
@@ -156,14 +157,120 @@ function linkButton(name, bytes) {
   return button;
 }
 
+// --- The gallery -------------------------------------------------------
+// Each stored picture as a thumbnail of its cells, whole pixels a cell, in
+// the palette of the mode the page runs in: a 16-colour mode shows and
+// saves a colour above 15 by its low 4 bits, and the thumbnail says so.
+// Choosing one opens it in the editor by the keys the program builds for
+// it (pixed_web_open_picture), only where the program takes them.
+
+// The order of the list: 'newest' (last saved first; those of an older
+// page, with no time, after them by name) or 'name'.
+export function galleryOrder(entries, order) {
+  const byName = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
+  if (order === 'name') return [...entries].sort(byName);
+  return [...entries].sort((a, b) => ((b.saved ? b.saved.getTime() : -Infinity) -
+                                       (a.saved ? a.saved.getTime() : -Infinity)) || byName(a, b));
+}
+
+// The pixels a cell of a thumbnail: the largest whole number that keeps
+// the picture within `most` pixels a side (at least 1).
+export function thumbnailScale(width, height, most) {
+  return Math.max(1, Math.floor(most / Math.max(width, height)));
+}
+
+const kThumbnail = 60;  // the most pixels a side of a thumbnail, as drawn
+
+function palette256() {
+  return modeOf(new URLSearchParams(location.search).get('mode')) === 2;
+}
+
+// The thumbnail of a picture's bytes: a canvas of its cells, or null when
+// they are not a picture the editor reads.
+function thumbnail(bytes, large) {
+  const picture = pixPicture(bytes);
+  if (picture.error || !program()) return null;
+  const {width, height, cells} = picture;
+  const scale = thumbnailScale(width, height, kThumbnail);
+  const canvas = document.createElement('canvas');
+  canvas.width = width * scale;
+  canvas.height = height * scale;
+  canvas.className = 'thumbnail';
+  const context = canvas.getContext('2d');
+  const rgb = new Map();
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const colour = large ? cells[y * width + x] : cells[y * width + x] & 15;
+      if (!rgb.has(colour)) rgb.set(colour, program()._pixed_colour_rgb(colour, large ? 1 : 0) >>> 0);
+      context.fillStyle = '#' + rgb.get(colour).toString(16).padStart(6, '0');
+      context.fillRect(x * scale, y * scale, scale, scale);
+    }
+  }
+  const lowBits = !large && cells.some((c) => c > 15);
+  return {canvas, lowBits};
+}
+
+function savedWords(saved) {
+  return saved ? saved.toLocaleString(undefined, {dateStyle: 'medium', timeStyle: 'short'}) : '';
+}
+
+// A choice of name in the gallery: the editor opens it where it waits in
+// the main menu or "Edit picture"; elsewhere the panel says so.
+function openPicture(name, timeStamp) {
+  const p = program();
+  const size = new TextEncoder().encode(name).length + 1;
+  if (!p || !p._pixed_web_open_picture) return;
+  const at = p._malloc(size);
+  p.stringToUTF8(name, at, size);
+  const taken = p._pixed_web_open_picture(at);
+  p._free(at);
+  if (taken) {
+    wake(timeStamp);
+  } else {
+    showStatus(`${name} opens from the main menu or "Edit picture", with nothing typed ahead.`);
+  }
+}
+
+function openButton(name, bytes, large) {
+  const open = document.createElement('button');
+  open.type = 'button';
+  open.className = 'open';
+  const drawn = thumbnail(bytes, large);
+  if (drawn) open.append(drawn.canvas);
+  const label = document.createElement('span');
+  label.className = 'name';
+  label.textContent = name;
+  open.append(label);
+  if (drawn && drawn.lowBits) {
+    const note = document.createElement('span');
+    note.className = 'low-bits';
+    note.textContent = 'Colours above 15: shown and saved by their low 4 bits in this mode';
+    open.append(note);
+    open.dataset.lowBits = '';
+  }
+  if (!typableName(name)) {
+    open.disabled = true;
+    open.title = `The name prompt cannot type ${name}: add it again with a name of plain letters and digits`;
+    open.setAttribute('aria-label', `${name}: cannot be opened by its name`);
+    open.dataset.untypable = '';
+  } else {
+    open.title = `Open ${name} in the editor`;
+    open.setAttribute('aria-label', `Open ${name}`);
+    open.addEventListener('click', (event) => openPicture(name, event.timeStamp));
+  }
+  return open;
+}
+
 function listPictures() {
   const list = $('list');
   storage.dropLinks();
   list.textContent = '';
-  const names = Array.from(storage.pictures.keys()).sort();
-  for (const name of names) {
-    const bytes = storage.pictures.get(name);
+  const order = $('gallery-order') ? $('gallery-order').value : 'newest';
+  const entries = Array.from(storage.pictures, ([name, bytes]) => ({name, bytes, saved: storage.savedAt(bytes)}));
+  const large = palette256();
+  for (const {name, bytes, saved} of galleryOrder(entries, order)) {
     const item = document.createElement('li');
+    item.dataset.name = name;
     const link = document.createElement('a');
     link.href = storage.link(bytes, 'text/plain');
     link.download = name;
@@ -171,16 +278,24 @@ function listPictures() {
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = ` ${bytes.length} bytes `;
+    const when = document.createElement('time');
+    when.className = 'saved';
+    if (saved) {
+      when.dateTime = saved.toISOString();
+      when.textContent = `saved ${savedWords(saved)} `;
+    }
     const remove = document.createElement('button');
     remove.type = 'button';
     remove.textContent = 'Delete';
     remove.setAttribute('aria-label', `Delete ${name}`);
     remove.title = `Delete ${name} from this browser's storage`;
     remove.addEventListener('click', () => deletePicture(name));
-    item.append(link, size, pngLink(name, bytes), ' ', remove, ' ', linkButton(name, bytes));
+    item.append(openButton(name, bytes, large), link, size, when, pngLink(name, bytes), ' ', remove, ' ',
+                linkButton(name, bytes));
     list.append(item);
   }
-  $('empty').hidden = names.length > 0;
+  $('empty').hidden = entries.length > 0;
+  showStorageUse();
 }
 
 // What a chosen file becomes: its stored name and its bytes, or a reason
@@ -198,6 +313,7 @@ async function prepare(file) {
 
 // Stores one planned step; its report.
 async function storeStep(step, name) {
+  askToKeep();
   const {entry} = step;
   const kept = await storage.store(name, entry.bytes);
   const loadName = typableName(name);
@@ -292,6 +408,65 @@ async function downloadAll() {
              `pixed-pictures.zip (${zip.length} bytes).`);
 }
 
+// --- Keeping the pictures --------------------------------------------------
+// The browser may clear a site's storage when it needs the room, unless it
+// has promised to keep it (persistent storage). The page asks for that on
+// the first save or add, or at start where the browser grants it without
+// asking; once it refuses, the panel says so and offers "Download all".
+// The panel also tells how much of the browser's quota the site uses.
+
+let persistence = 'unasked';  // 'unasked', 'asking', 'kept' or 'refused'
+
+function showPersistence() {
+  $('storage-note').hidden = persistence !== 'refused';
+}
+
+async function askToKeep() {
+  if (persistence !== 'unasked' || !navigator.storage || !navigator.storage.persist) return;
+  persistence = 'asking';
+  let kept = false;
+  try {
+    kept = await navigator.storage.persist();
+  } catch { /* refused */ }
+  persistence = kept ? 'kept' : 'refused';
+  showPersistence();
+}
+
+async function startPersistence() {
+  if (!navigator.storage || !navigator.storage.persist) return;
+  try {
+    const permission = navigator.permissions && await navigator.permissions.query({name: 'persistent-storage'});
+    if (permission && permission.state === 'granted') await askToKeep();
+  } catch { /* the browser does not say: asked on the first save or add */ }
+}
+
+export function byteWords(bytes) {
+  if (bytes < 1024) return `${bytes} bytes`;
+  if (bytes < 1024 * 1024) return `${(bytes / 1024).toFixed(1)} KB`;
+  if (bytes < 1024 * 1024 * 1024) return `${(bytes / 1024 / 1024).toFixed(1)} MB`;
+  return `${(bytes / 1024 / 1024 / 1024).toFixed(1)} GB`;
+}
+
+let estimating = 0;
+async function showStorageUse() {
+  const own = Array.from(storage.pictures.values()).reduce((sum, bytes) => sum + bytes.length, 0);
+  const count = storage.pictures.size;
+  const pictures = `The ${count === 1 ? 'picture' : `${count} pictures`} ${count === 1 ? 'is' : 'are'} ${byteWords(own)}`;
+  const turn = ++estimating;
+  let use = '';
+  try {
+    const {usage, quota} = await navigator.storage.estimate();
+    use = `; this site uses ${byteWords(usage)} of the ${byteWords(quota)} the browser allows it.`;
+  } catch {
+    use = '.';
+  }
+  if (turn === estimating) {
+    const line = $('storage-use');
+    line.textContent = pictures + use;
+    line.dataset.pictureBytes = String(own);
+  }
+}
+
 async function deletePicture(name) {
   if (!window.confirm(`Delete ${name} from this browser's storage? This cannot be undone.`)) return;
   const kept = await storage.remove(name);
@@ -301,6 +476,7 @@ async function deletePicture(name) {
 
 // The program's save of path: a KeepResult, once the storage has answered.
 export function keepFile(path, bytes) {
+  askToKeep();
   return storage.keepFile(path, bytes).then((kept) => {
     if (kept !== KeepResult.Kept) showStatus('The browser\'s storage did not take the picture: it is not saved.');
     return kept;
@@ -310,12 +486,16 @@ export function keepFile(path, bytes) {
 // Shows the list and takes "Add a picture"; theProgram() is the running
 // program (for the PNG conversions), refocus puts the keyboard back on the
 // screen after the list's questions.
-export function startList(theProgram, refocus) {
+export function startList(theProgram, refocus, wakeWith) {
   program = theProgram;
   focusScreen = refocus;
+  wake = wakeWith;
+  if ($('gallery-order')) $('gallery-order').addEventListener('change', () => listPictures());
   const picker = $('add');
   $('add-button').addEventListener('click', () => picker.click());
   $('download-all').addEventListener('click', () => downloadAll());
+  $('storage-download').addEventListener('click', () => downloadAll());
+  startPersistence();
   picker.addEventListener('change', () => {
     addPictures(Array.from(picker.files)).finally(() => { picker.value = ''; });
   });

@@ -85,6 +85,15 @@ function record(bytes) {
   return {timestamp: new Date(), mode: kFileMode, contents: bytes};
 }
 
+// When each picture's bytes were last saved, as its record says (a record
+// an older page wrote may say nothing).
+const stamps = new WeakMap();
+function stamped(bytes, timestamp) {
+  if (timestamp instanceof Date && !Number.isNaN(timestamp.getTime())) stamps.set(bytes, timestamp);
+  return bytes;
+}
+export const savedAt = (bytes) => stamps.get(bytes) || null;
+
 // The program's own working files beside a picture while it saves
 // (".NAME.PIX.<process>-<n>.tmp" and ".bak"), which an older page kept in
 // the storage with the pictures: never a picture to list or load. Any
@@ -103,7 +112,7 @@ async function readAll() {
       const name = key.slice(folder.length + 1);
       if (key.startsWith(folder + '/') && name !== '' && !name.includes('/') && !isWorkingFile(name) && value &&
           (value.mode & 0o170000) === 0o100000 && value.contents) {
-        found.set(name, new Uint8Array(value.contents));
+        found.set(name, stamped(new Uint8Array(value.contents), value.timestamp));
       }
       cursor.continue();
     };
@@ -115,7 +124,7 @@ async function readAll() {
 async function readOne(name) {
   const turn = ++begun;
   const value = await transact('readonly', (store) => store.get(pathOf(name)));
-  return {turn, bytes: value && value.contents ? new Uint8Array(value.contents) : null};
+  return {turn, bytes: value && value.contents ? stamped(new Uint8Array(value.contents), value.timestamp) : null};
 }
 
 // Takes in what transaction `turn` found or left for name; false when a
@@ -200,7 +209,12 @@ async function write(name, bytes) {
   const turn = ++begun;
   if (database) {
     try {
-      await transact('readwrite', (store) => (bytes ? store.put(record(bytes), pathOf(name)) : store.delete(pathOf(name))));
+      await transact('readwrite', (store) => {
+        if (!bytes) return store.delete(pathOf(name));
+        const kept = record(bytes);
+        stamped(bytes, kept.timestamp);
+        return store.put(kept, pathOf(name));
+      });
     } catch (error) {
       return failureCode(error);
     }

@@ -145,7 +145,7 @@ window.addEventListener('resize', fit);
 $('again').addEventListener('click', startAgain);
 markMode();
 if (!mode) $('console').hidden = false;
-startList(bridge.program, bridge.focusScreen);
+startList(bridge.program, bridge.focusScreen, bridge.handOver);
 startKeys(bridge.sendKey, fit, mode);
 startPointer();
 startTools();

@@ -11,8 +11,13 @@
 // SHA-256 this build's list gives it (app/web/site.cmake writes them here)
 // before it is kept, and one that differs fails the install, so that the
 // worker and the cache of the build before stay until the server gives
-// this build whole. The files are asked for past the browser's own cache,
-// which may hold another build's file under this build's address.
+// this build whole.
+//
+// On a first visit the page has just loaded every file into the browser's
+// own cache: the install takes them from there (the page under the address
+// it was opened at) rather than asking the server a second time. That
+// cache may hold another build's file under this build's address, so a
+// file whose hash differs there is asked of the server past it.
 'use strict';
 
 const version = '@PIXED_WEB_VERSION@';
@@ -25,21 +30,49 @@ function hex(buffer) {
   return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// The file as this build made it, ready for the cache; rejects when the
-// server gives anything else.
-async function checked(file) {
-  const response = await fetch(address(file), {cache: 'reload'});
-  if (!response.ok) throw new Error(`${file}: the server answered ${response.status}`);
+async function matching(url, mode) {
+  const response = await fetch(url, {cache: mode});
+  if (!response.ok) return {response, body: null};
   const body = await response.arrayBuffer();
-  const hash = hex(await crypto.subtle.digest('SHA-256', body));
-  if (hash !== hashes[file]) throw new Error(`${file} is not this build's (${version}): another build's file on the server`);
+  return {response, body, hash: hex(await crypto.subtle.digest('SHA-256', body))};
+}
+
+// The addresses the page is open at now, for its own file: the browser's
+// cache keeps it under that address, query and all.
+async function openAt() {
+  const scope = new URL(self.registration.scope);
+  const windows = await self.clients.matchAll({type: 'window', includeUncontrolled: true});
+  return windows.map((w) => new URL(w.url)).filter((u) => u.origin === scope.origin && u.pathname === scope.pathname)
+      .map((u) => u.href.replace(/#.*/, ''));
+}
+
+// The file as this build made it, ready for the cache: from the browser's
+// cache when it holds this build's, else from the server; rejects when the
+// server gives anything else.
+async function checked(file, pageAt) {
+  for (const url of file === './' ? pageAt : [address(file)]) {
+    try {
+      const kept = await matching(url, 'force-cache');
+      if (kept.body && kept.hash === hashes[file]) return keep(kept);
+    } catch {
+      // Not there: the server is asked below.
+    }
+  }
+  const got = await matching(address(file), 'reload');
+  if (!got.body) throw new Error(`${file}: the server answered ${got.response.status}`);
+  if (got.hash !== hashes[file]) throw new Error(`${file} is not this build's (${version}): another build's file on the server`);
+  return keep(got);
+}
+
+function keep({response, body}) {
   return new Response(body, {status: response.status, statusText: response.statusText, headers: response.headers});
 }
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const files = Object.keys(hashes);
-    const responses = await Promise.all(files.map(checked));
+    const pageAt = await openAt();
+    const responses = await Promise.all(files.map((file) => checked(file, pageAt)));
     const cache = await caches.open(cacheName);
     await Promise.all(files.map((file, i) => cache.put(address(file), responses[i])));
     await self.skipWaiting();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "graphics/colour_choice.h"
+#include "graphics/picture_choice.h"
 #include "graphics/keys.h"
 #include "kit/status_title.h"
 
@@ -61,6 +62,22 @@ std::optional<ScriptEntry> ColourNamed(const std::string& text) {
   return entry;
 }
 
+// "open NAME": the stored picture NAME.PIX, NAME any characters but '}'.
+std::optional<ScriptEntry> PictureNamed(const std::string& text) {
+  const std::string prefix = "open ";
+  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size()) return std::nullopt;
+  ScriptEntry entry;
+  entry.open = text.substr(prefix.size()) + ".PIX";
+  return entry;
+}
+
+// A choice by sight (a palette's colour, a gallery's picture) and the keys
+// it stands for in the wait the program is in: empty where it does nothing.
+bool IsChoice(const ScriptEntry& entry) { return entry.colour >= 0 || !entry.open.empty(); }
+std::string ChoiceKeys(const ScriptEntry& entry) {
+  return entry.colour >= 0 ? ColourChoiceKeys(entry.colour) : PictureChoiceKeys(entry.open);
+}
+
 }  // namespace
 
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
@@ -87,6 +104,11 @@ std::vector<ScriptEntry> ParseKeyScript(const std::string& script) {
         }
         if (auto colour = ColourNamed(inside)) {
           entries.push_back(*colour);
+          i = close;
+          continue;
+        }
+        if (auto picture = PictureNamed(inside)) {
+          entries.push_back(*picture);
           i = close;
           continue;
         }
@@ -169,8 +191,7 @@ bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* poi
   // A palette click is its keys in this wait, or nothing.
   std::string chosen;
   bool passed = false;
-  while (nextKey < script.size() && script[nextKey].colour >= 0 &&
-         (chosen = ColourChoiceKeys(script[nextKey].colour)).empty()) {
+  while (nextKey < script.size() && IsChoice(script[nextKey]) && (chosen = ChoiceKeys(script[nextKey])).empty()) {
     ++nextKey;
     ++coloursPassed;
     passed = true;
@@ -185,7 +206,7 @@ bool HeadlessDevice::NextKey(std::string& keys, std::optional<PointerEvent>* poi
   const ScriptEntry& entry = script[nextKey++];
   if (entry.pointer) {
     *pointer = entry.pointer;
-  } else if (entry.colour >= 0) {
+  } else if (IsChoice(entry)) {
     keys += chosen;
   } else {
     keys += entry.keys;
@@ -219,7 +240,7 @@ bool HeadlessDevice::WaitScreenKey(std::string& keys) {
 bool HeadlessDevice::WaitScreenInput(std::string& keys, std::optional<PointerEvent>& pointer) {
   TakeTools();
   size_t next = nextKey;
-  while (next < script.size() && script[next].colour >= 0 && ColourChoiceKeys(script[next].colour).empty()) ++next;
+  while (next < script.size() && IsChoice(script[next]) && ChoiceKeys(script[next]).empty()) ++next;
   if (next >= script.size() || !script[next].pointer) return WaitScreenKey(keys);
   CheckPresented();
   return NextKey(keys, &pointer);

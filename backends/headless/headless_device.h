@@ -28,6 +28,7 @@ struct ScriptEntry {
   bool inPause = false;  // the pointer event comes during the next pause
   std::string tool = {};  // a choice of the pointer's tool, as the page's buttons make it
   int colour = -1;       // a palette click on this colour (0 to 255), or none
+  std::string open = {};  // a gallery's choice of this stored picture (NAME.PIX), or none
 };
 
 // Splits a key script into key presses and pointer events. Characters
@@ -40,7 +41,10 @@ struct ScriptEntry {
 // waits for input; {colour N} is a click on colour N of a palette (the
 // page's), which the program takes as the keys the editor's colour chooser
 // gives for it where it waits (graphics/colour_choice.h), and passes over
-// where it gives none. A '{' that opens none of them stands for itself.
+// where it gives none; {open NAME} is a choice of the stored picture
+// NAME.PIX in a gallery (the page's), taken as the keys of the editor's
+// picture opener (graphics/picture_choice.h), passed over where it gives
+// none. A '{' that opens none of them stands for itself.
 std::vector<ScriptEntry> ParseKeyScript(const std::string& script);
 
 

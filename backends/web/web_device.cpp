@@ -11,6 +11,7 @@
 #include "base/colour_names.h"
 #include "base/palette.h"
 #include "graphics/colour_choice.h"
+#include "graphics/picture_choice.h"
 #include "graphics/console.h"
 #include "graphics/key_wait.h"
 #include "graphics/page_shared.h"
@@ -160,6 +161,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pixed_colour_rgb(int colour, int palette256)
 bool WebDevice::ChooseColour(int colour) {
   if (!waiting_ || !inputs_.Empty()) return false;
   const std::string keys = ColourChoiceKeys(colour);
+  if (keys.empty()) return false;
+  inputs_.AddKeys({KeyPress{keys}});
+  return true;
+}
+
+// A click on the stored picture name in the page's gallery; 1 when the
+// program is to be woken.
+extern "C" EMSCRIPTEN_KEEPALIVE int pixed_web_open_picture(const char* name) {
+  return theDevice != nullptr && name != nullptr && theDevice->OpenPicture(name) ? 1 : 0;
+}
+
+bool WebDevice::OpenPicture(const std::string& fileName) {
+  if (!waiting_ || !inputs_.Empty()) return false;
+  const std::string keys = PictureChoiceKeys(fileName);
   if (keys.empty()) return false;
   inputs_.AddKeys({KeyPress{keys}});
   return true;

@@ -68,6 +68,9 @@ class WebDevice : public ScreenDevice, public GridConsole {
   // editor's chooser gives keys for it there (graphics/colour_choice.h);
   // true when the program is to be woken.
   bool ChooseColour(int colour);
+  // A picture of the gallery chosen: its keys (graphics/picture_choice.h),
+  // only while the program waits with nothing typed ahead.
+  bool OpenPicture(const std::string& fileName);
   // What the program wrote to standard error, and to the console once the
   // text screen was left, for the page's end notice.
   const std::string& Reports() const { return reports_; }

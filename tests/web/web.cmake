@@ -145,7 +145,7 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # against the headless run's status and keys, a picture shared by link, and
 # all pictures out and in as a ZIP.
 foreach(page_case tabs tabs_save_save tabs_save_delete tabs_delete_save dot_names add_names add_and_delete
-                  screen_sizes keyboard keys_card touch offline stale_deploy served png status_and_palette
+                  screen_sizes keyboard keys_card touch offline stale_deploy served persist gallery png status_and_palette
                   share zip)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js

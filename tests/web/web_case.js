@@ -388,7 +388,7 @@ async function run(options, {browser, address: site, work}) {
     if (!(await listed())) fail(`the page lists no ${name} to delete`);
     await page.evaluate((n) => {
       const item = Array.from(document.querySelectorAll('#list li')).find((li) => li.querySelector('a').download === n);
-      item.querySelector('button').click();
+      Array.from(item.querySelectorAll('button')).find((b) => b.textContent === 'Delete').click();
     }, name);
     await page.waitForFunction((n) => !Array.from(document.querySelectorAll('#list a')).some((a) => a.download === n),
                                {timeout: 10000}, name);

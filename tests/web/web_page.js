@@ -31,9 +31,10 @@ function parseArguments(argv) {
 
 // --- Shared steps ----------------------------------------------------------
 
-async function open(context, address, viewport) {
+async function open(context, address, viewport, before) {
   const page = await context.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (before) await before(page);
   page.problems = [];
   page.dialogs = [];
   page.answer = true;  // what the next question is answered
@@ -643,7 +644,7 @@ cases.keyboard = async ({context, address, work}) => {
   await (await page.$('#add')).uploadFile(file);
   await waitFor(page, () => !!document.querySelector('#list a[download="ONE.PIX"]'), null, 'ONE.PIX');
   const deleteName = await page.evaluate(() => {
-    const button = document.querySelector('#list li button');
+    const button = Array.from(document.querySelectorAll('#list li button')).find((b) => b.textContent === 'Delete');
     return button.getAttribute('aria-label') || button.textContent;
   });
   if (deleteName !== 'Delete ONE.PIX') fail(`the Delete button is named "${deleteName}"`);
@@ -837,14 +838,37 @@ cases.status_and_palette = async ({context, address, options, work}) => {
 
 // After one visit the page opens with no network: the server stopped and
 // the browser's HTTP cache off, only the service worker can answer, and
-// the page it gives is the site's with the editor drawn.
+// the page it gives is the site's with the editor drawn. The first visit
+// asks the server for each file once: the worker's install keeps what the
+// page has just loaded (through a proxy that counts what is asked).
 cases.offline = async ({context, address, options, work, server}) => {
-  const page = await open(context, address + '?mode=ega');
+  const http = require('http');
+  const asked = new Map();
+  const target = new URL(address);
+  const proxy = http.createServer((request, response) => {
+    asked.set(request.url, (asked.get(request.url) || 0) + 1);
+    const onward = http.request({host: target.hostname, port: target.port, path: request.url,
+                                 method: request.method, headers: request.headers}, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    onward.on('error', () => response.destroy());
+    request.pipe(onward);
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  const page = await open(context, `http://127.0.0.1:${proxy.address().port}/?mode=ega`);
   await waitFor(page, () => !!navigator.serviceWorker.controller, null, 'the service worker to take the page');
   const version = fs.readFileSync(path.join(options.site, 'version.txt'), 'utf8').trim();
   await waitFor(page, (v) => caches.has('pixed-' + v), version, `the cache of version ${version}`);
   const cacheNames = await page.evaluate(() => caches.keys());
   if (cacheNames.join() !== `pixed-${version}`) fail(`the caches are ${cacheNames.join(', ')}`);
+  const kept = await page.evaluate((v) => caches.open('pixed-' + v).then((c) => c.keys()).then((k) => k.length), version);
+  const twice = Array.from(asked).filter(([, n]) => n > 1).map(([url, n]) => `${url} ${n} times`);
+  const page2 = Array.from(asked.keys()).filter((url) => url === '/' || url.startsWith('/?'));
+  if (twice.length || page2.length !== 1) fail(`the first visit asked the server for ${twice.join(', ') || page2.join(', ')}`);
+  if (asked.size !== kept + 1) fail(`the first visit asked for ${asked.size} files, ${kept} kept and sw.js`);
+  proxy.closeAllConnections();
+  await new Promise((resolve) => proxy.close(resolve));
   server.close();
   await new Promise((resolve) => server.child.once('exit', resolve));
   await page.setCacheEnabled(false);
@@ -855,6 +879,143 @@ cases.offline = async ({context, address, options, work, server}) => {
   const dir = path.join(work, 'headless');
   fs.mkdirSync(dir);
   await sameScreen(page, headlessScreen(options, dir, 'ega', ['']), 'offline');
+};
+
+// The browser's promise to keep the pictures: where it is granted without
+// asking, the page takes it at start; where it is refused, the first add
+// asks, and the panel says the browser may clear the pictures and offers
+// "Download all". The panel tells the pictures' bytes and the site's use
+// of the quota either way.
+cases.persist = async ({browser, address}) => {
+  const picture = path.join(__dirname, 'pictures', 'ADDED.PIX');
+  const size = fs.statSync(picture).size;
+  for (const granted of [true, false]) {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(address, granted ? ['persistent-storage'] : []);
+    // The page's asks counted: this browser answers persisted() by the
+    // permission alone, asked or not.
+    const page = await open(context, address + '?mode=ega', null, (fresh) => fresh.evaluateOnNewDocument(() => {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked++; return persist(); };
+    }));
+    const state = () => page.evaluate(async () => ({
+      asked: window.persistAsked,
+      persisted: await navigator.storage.persisted(),
+      note: !document.getElementById('storage-note').hidden,
+      use: document.getElementById('storage-use').textContent,
+      bytes: document.getElementById('storage-use').dataset.pictureBytes,
+    }));
+    const atStart = await state();
+    if (atStart.asked !== (granted ? 1 : 0) || atStart.persisted !== granted || atStart.note) {
+      fail(`granted ${granted}: at start asked ${atStart.asked} times, kept ${atStart.persisted}, ` +
+           `the refusal shown ${atStart.note}`);
+    }
+    await addFiles(page, [picture]);
+    await waitFor(page, (want) => document.getElementById('storage-use').dataset.pictureBytes === want.bytes &&
+                                  (want.granted || !document.getElementById('storage-note').hidden),
+                  {bytes: String(size), granted}, 'the panel after Add');
+    const after = await state();
+    if (after.asked !== 1 || after.persisted !== granted || after.note === granted) {
+      fail(`granted ${granted}: after Add asked ${after.asked} times, kept ${after.persisted}, ` +
+           `the refusal shown ${after.note}`);
+    }
+    const words = `The picture is ${size < 1024 ? `${size} bytes` : `${(size / 1024).toFixed(1)} KB`}; this site uses `;
+    if (!after.use.startsWith(words) || !/ of the .+ the browser allows it\.$/.test(after.use)) {
+      fail(`granted ${granted}: the panel says "${after.use}"`);
+    }
+    if (!granted) {
+      const note = await page.evaluate(() => document.getElementById('storage-note').textContent);
+      if (!/may clear them/.test(note)) fail(`the refusal says "${note}"`);
+      await page.click('#storage-download');
+      await waitFor(page, () => /pixed-pictures\.zip/.test(document.getElementById('status').textContent), null,
+                    'the ZIP from the refusal\'s Download all');
+    }
+    console.log(`persistent storage ${granted ? 'granted: taken at start' : 'refused: said, with Download all'}; ${after.use}`);
+    await context.close();
+  }
+};
+
+// The gallery: each stored picture a thumbnail of its cells in the mode's
+// palette (a 16-colour mode marks a colour above 15), its name, size and
+// saved time, newest first or by name; a name the prompt cannot type is
+// inert; a save in another tab shows at once; choosing one from the main
+// menu or "Edit picture" is the keys that load it, pixel for pixel.
+cases.gallery = async ({context, address, options, work}) => {
+  const page = await open(context, address + '?mode=ega');
+  const cells = ['1', '4', '20', '9', '12', '0'];  // 3 by 2
+  const picText = ['3', '2', ...cells].map((line) => line + '\r\n').join('');
+  const files = {'ZED.PIX': pix(['2', '3']), 'PIC.PIX': picText, 'é.pix': pix(['5', '5'])};
+  for (const [name, text] of Object.entries(files)) {
+    fs.writeFileSync(path.join(work, name), text);
+    await addFiles(page, [path.join(work, name)]);
+  }
+  const shown = () => page.evaluate(() => Array.from(document.querySelectorAll('#list li'), (li) => {
+    const canvas = li.querySelector('canvas.thumbnail');
+    const open = li.querySelector('button.open');
+    return {name: li.dataset.name, size: li.querySelector('.size').textContent.trim(),
+            saved: li.querySelector('time.saved').dateTime, disabled: open.disabled,
+            lowBits: 'lowBits' in open.dataset, rendering: canvas && getComputedStyle(canvas).imageRendering,
+            width: canvas && canvas.width, height: canvas && canvas.height};
+  }));
+  const newest = await shown();
+  if (newest.map((e) => e.name).join() !== 'é.PIX,PIC.PIX,ZED.PIX') fail(`newest first: ${newest.map((e) => e.name)}`);
+  if (newest.some((e) => !e.saved || Date.now() - Date.parse(e.saved) > 60000)) fail('a picture shows no saved time');
+  const pic = newest[1];
+  if (pic.size !== `${picText.length} bytes` || !pic.lowBits || newest[2].lowBits || pic.rendering !== 'pixelated' ||
+      pic.width !== 60 || pic.height !== 40) {
+    fail(`PIC.PIX is shown as ${JSON.stringify(pic)}`);
+  }
+  if (!newest[0].disabled || newest[1].disabled) fail('the name the prompt cannot type is not inert, or a typable one is');
+  // Whole pixels a cell, each the program's colour of the cell's low 4 bits.
+  const drawn = await page.evaluate((want) => {
+    const canvas = document.querySelector('#list li[data-name="PIC.PIX"] canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let y = 0; y < canvas.height; y++) {
+      for (let x = 0; x < canvas.width; x++) {
+        const colour = want[Math.floor(y / 20) * 3 + Math.floor(x / 20)] & 15;
+        const at = (y * canvas.width + x) * 4;
+        const got = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+        const expect = document.querySelector(`#palette [data-colour="${colour}"]`);
+        const swatch = expect && getComputedStyle(expect).backgroundColor.match(/\d+/g).map(Number);
+        if (!swatch || got !== ((swatch[0] << 16) | (swatch[1] << 8) | swatch[2])) return `pixel ${x},${y}`;
+      }
+    }
+    return null;
+  }, cells.map(Number));
+  if (drawn) fail(`the thumbnail of PIC.PIX differs from the palette's colours at ${drawn}`);
+  await page.select('#gallery-order', 'name');
+  const byName = (await shown()).map((e) => e.name).join();
+  if (byName !== 'PIC.PIX,ZED.PIX,é.PIX') fail(`by name: ${byName}`);
+  // Another tab's add shows here.
+  const other = await open(context, address + '?mode=ega');
+  fs.writeFileSync(path.join(work, 'NEW.PIX'), pix(['7', '7']));
+  await addFiles(other, [path.join(work, 'NEW.PIX')]);
+  await other.close();
+  await waitFor(page, () => !!document.querySelector('#list li[data-name="NEW.PIX"] canvas'), null, 'the other tab\'s picture');
+  // Chosen from the main menu, then from "Edit picture" after a cell painted:
+  // the same screen as the keys that load it.
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  fs.writeFileSync(path.join(dir, 'PIC.PIX'), picText);
+  fs.writeFileSync(path.join(dir, 'ZED.PIX'), files['ZED.PIX']);
+  const choose = async (name) => {
+    await page.click(`#list li[data-name="${name}"] button.open`);
+    await settled(page);
+  };
+  await choose('PIC.PIX');
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}']), 'PIC.PIX chosen in the main menu');
+  await keys(page, '{Down}{Down}{Down}{Enter}{Right} ');
+  await choose('ZED.PIX');
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}{Down}{Down}{Down}{Enter}{Right} {open ZED}']),
+                   'ZED.PIX chosen in "Edit picture"');
+  // In a prompt it is nothing, and the panel says where it opens.
+  await keys(page, '{Down}{Enter}');
+  await choose('PIC.PIX');
+  const said = await page.evaluate(() => document.getElementById('status').textContent);
+  if (!said.includes('opens from the main menu')) fail(`a choice in a prompt says "${said}"`);
+  await sameScreen(page, headlessScreen(options, dir, 'ega', ['{open PIC}{Down}{Down}{Down}{Enter}{Right} {open ZED}{Down}{Enter}{open PIC}']),
+                   'a choice in the name prompt');
 };
 
 // A server that gives another build's file (here icon.svg, as a deploy
