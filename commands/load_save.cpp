@@ -229,6 +229,26 @@ void LoadStartPicture(const std::string& given) {
   SlidePanelOut(LoadPanel);
 }
 
+void OpenUntitledPicture(const std::string& path) {
+  FileFailure failure;
+  if (OpenPicture(path, failure)) {
+    PaintPicture();
+    editor.pixFile.reset();
+    StartUntitled();
+    if (Narrating()) Say(SentenceKind::Message, "Opened a shared picture: " + PictureWords(false) + ".");
+    return;
+  }
+  if (Narrating())
+    Say(SentenceKind::Alert, "The shared picture was not opened: " + FileErrorText(failure) +
+                                 ". The picture is empty; any key goes on.");
+  RedrawEditorScreen();
+  StartUntitled();
+  editor.nameField = kBlankName;
+  SlidePanelIn(LoadPanel);
+  ShowFileError(LoadPanel, failure);
+  SlidePanelOut(LoadPanel);
+}
+
 namespace {
 
 // What a load or save did, said at once, before the panel sinks: the file,

@@ -17,6 +17,11 @@ bool SavePicture();
 // the Load panel rises with the message and the file's name until a key
 // sinks it.
 void LoadStartPicture(const std::string& path);
+// The picture in the file at path, opened at start-up as a new picture that
+// belongs to no file (its title "*untitled"); Load and Save keep their
+// folder. When it cannot be read, the picture is empty and the Load
+// panel's message says why.
+void OpenUntitledPicture(const std::string& path);
 // The folder part of path, ending in '/', or empty for a bare name.
 std::string PictureFolderOf(const std::string& path);
 // The name the Load panel shows for path: its last part without a ".PIX"

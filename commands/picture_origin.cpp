@@ -1,9 +1,20 @@
 #include "commands/picture_origin.h"
 
+#include <set>
+
 #include "graphics/console.h"
 #include "screen/editor_state.h"
 
 namespace {
+
+// The files of the picture folder replaced or deleted by someone else since
+// this run last loaded or saved them.
+std::set<std::string> changedElsewhere;
+
+// Whether the file the picture belongs to is one of them.
+bool FileIsChangedElsewhere() {
+  return editor.origin && editor.origin->inPictureFolder && changedElsewhere.count(editor.origin->name) > 0;
+}
 
 std::shared_ptr<const PictureOrigin> MakeOrigin(std::string name, PictureCells cells, bool inPictureFolder) {
   return std::make_shared<const PictureOrigin>(PictureOrigin{
@@ -37,6 +48,7 @@ void BelongsToFile(const std::string& path) {
   const bool inFolder = path.find_last_not_of('/') != std::string::npos &&
                         path.substr(0, LastPartBegin(path)) == editor.pictureFolder;
   editor.origin = MakeOrigin(LastPartOf(path), ShownPictureCells(), inFolder);
+  if (inFolder) changedElsewhere.erase(editor.origin->name);
   UpdatePictureTitle();
 }
 
@@ -49,7 +61,9 @@ std::shared_ptr<const PictureOrigin> CurrentOrigin() { return editor.origin; }
 
 void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin) { editor.origin = origin; }
 
-bool PictureUnsaved() { return editor.origin && ShownPictureCells() != *editor.origin->cells; }
+bool PictureUnsaved() {
+  return editor.origin && (FileIsChangedElsewhere() || ShownPictureCells() != *editor.origin->cells);
+}
 
 std::string PictureName() { return editor.origin ? editor.origin->name : std::string(kUntitledName); }
 
@@ -63,7 +77,7 @@ bool SizeIsTheFiles() {
 
 // The title for the count of now, handed to the device when it changed.
 void ShowTitle() {
-  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0 || FileIsChangedElsewhere();
   std::string title = std::string("pixed - ") + (unsaved ? "*" : "") + editor.origin->name;
   if (title == editor.shownTitle) return;
   editor.shownName = editor.origin->name;
@@ -73,6 +87,15 @@ void ShowTitle() {
 }
 
 }  // namespace
+
+// Only the title follows: the cells are not read again, since the screen
+// may show a panel over them while the program waits.
+void FileChangedElsewhere(const std::string& name) {
+  changedElsewhere.insert(name);
+  if (editor.origin) ShowTitle();
+}
+
+void ForgetFilesChangedElsewhere() { changedElsewhere.clear(); }
 
 void UpdatePictureTitle() {
   if (!editor.origin) return;
@@ -93,6 +116,6 @@ void CellShownChanged(int c, int r, int16_t before, int16_t after) {
     editor.cellsUnsaved = static_cast<int16_t>(editor.cellsUnsaved + (after != file) - (before != file));
   }
   // The title's text is made only when the mark may have changed.
-  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0;
+  const bool unsaved = !SizeIsTheFiles() || editor.cellsUnsaved > 0 || FileIsChangedElsewhere();
   if (unsaved != (editor.shownTitle.compare(0, 9, "pixed - *") == 0)) ShowTitle();
 }

@@ -33,8 +33,15 @@ void RecoveredFrom(const std::string& name);
 std::shared_ptr<const PictureOrigin> CurrentOrigin();
 void RestoreOrigin(const std::shared_ptr<const PictureOrigin>& origin);
 
-// Whether the picture's size or a cell differs from its file's.
+// Whether the picture's size or a cell differs from its file's, or the
+// file was replaced or deleted by someone else since it was loaded or saved.
 bool PictureUnsaved();
+// The file NAME of the picture folder was replaced or deleted by someone
+// else (another tab of the page): a picture that belongs to it differs
+// from it until it is loaded or saved again here.
+void FileChangedElsewhere(const std::string& name);
+// A new run: no file is known to be changed elsewhere.
+void ForgetFilesChangedElsewhere();
 std::string PictureName();
 std::string PictureTitle();
 // Compares the screen with the file again and hands the title to the device

@@ -132,19 +132,132 @@ int NearestColour(Rgb colour, const std::vector<Rgb>& palette) {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
-std::string ImportSizeRefusal(int width, int height, bool larger) {
-  if (width > kPixSide || height > kPixSide)
-    return "is " + SizeText(width, height) + " pixels; a PIX picture holds at most " + SizeText(kPixSide, kPixSide) +
-           " cells";
-  if ((width > kEditorSide || height > kEditorSide) && !larger)
-    return "is " + SizeText(width, height) + " pixels, larger than the editor's " + SizeText(kEditorSide, kEditorSide);
+std::string ImportSizeRefusal(int width, int height, bool larger, int block) {
+  const int columns = width / block;
+  const int rows = height / block;
+  const std::string size = "is " + SizeText(width, height) + " pixels" +
+                           (block > 1 ? ", read as " + SizeText(block, block) + " blocks " + SizeText(columns, rows) +
+                                            " cells"
+                                      : "");
+  if (columns > kPixSide || rows > kPixSide)
+    return size + "; a PIX picture holds at most " + SizeText(kPixSide, kPixSide) + " cells";
+  if ((columns > kEditorSide || rows > kEditorSide) && !larger)
+    return size + ", larger than the editor's " + SizeText(kEditorSide, kEditorSide);
   return "";
+}
+
+namespace {
+
+int CommonDivisor(int a, int b) {
+  while (b != 0) {
+    const int rest = a % b;
+    a = b;
+    b = rest;
+  }
+  return a;
+}
+
+BlockChoice Refused(int width, int height, bool larger, int block) {
+  BlockChoice choice;
+  choice.block = block;
+  choice.refusal = ImportSizeRefusal(width, height, larger, block);
+  choice.forceTakes = !larger && ImportSizeRefusal(width, height, true, block).empty();
+  return choice;
+}
+
+std::string NotBlocks(int width, int height, int block) {
+  return "is " + SizeText(width, height) + " pixels, not whole " + SizeText(block, block) + " blocks of one colour";
+}
+
+}  // namespace
+
+bool IsBlocks(const PngImage& image, int block) {
+  if (block < 1 || image.width % block != 0 || image.height % block != 0) return false;
+  const auto same = [&image](size_t a, size_t b) {
+    if (image.indexed) return image.indices[a] == image.indices[b];
+    return image.pixels[a] == image.pixels[b] && AlphaOf(image, a) == AlphaOf(image, b);
+  };
+  const size_t width = static_cast<size_t>(image.width);
+  for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
+    const size_t top = y - y % static_cast<size_t>(block);
+    for (size_t x = 0; x < width; ++x)
+      if (!same(y * width + x, top * width + x - x % static_cast<size_t>(block))) return false;
+  }
+  return true;
+}
+
+PngImage ShrinkBlocks(const PngImage& image, int block) {
+  PngImage out;
+  out.width = image.width / block;
+  out.height = image.height / block;
+  out.indexed = image.indexed;
+  out.palette = image.palette;
+  out.paletteAlpha = image.paletteAlpha;
+  out.statedScale = image.statedScale;
+  for (int r = 0; r < out.height; ++r)
+    for (int c = 0; c < out.width; ++c) {
+      const size_t at = static_cast<size_t>(r) * block * image.width + static_cast<size_t>(c) * block;
+      out.pixels.push_back(image.pixels[at]);
+      out.alpha.push_back(AlphaOf(image, at));
+      if (image.indexed) out.indices.push_back(image.indices[at]);
+    }
+  return out;
+}
+
+BlockChoice ChooseBlocksBySize(int width, int height, int asked, bool larger) {
+  if (asked > 0) {
+    if (width % asked != 0 || height % asked != 0) {
+      BlockChoice choice;
+      choice.refusal = NotBlocks(width, height, asked);
+      return choice;
+    }
+    return Refused(width, height, larger, asked);
+  }
+  BlockChoice whole = Refused(width, height, larger, 1);
+  if (whole.refusal.empty() || width > kBlockSearchSide || height > kBlockSearchSide) return whole;
+  const int common = CommonDivisor(width, height);
+  for (int block = 2; block <= common; ++block)
+    if (common % block == 0 && ImportSizeRefusal(width, height, larger, block).empty()) return {};
+  return whole;
+}
+
+BlockChoice ChooseBlocks(const PngImage& image, int asked, bool larger) {
+  const int width = image.width;
+  const int height = image.height;
+  if (asked > 0) {
+    if (!IsBlocks(image, asked)) {
+      BlockChoice choice;
+      choice.refusal = NotBlocks(width, height, asked);
+      return choice;
+    }
+    return Refused(width, height, larger, asked);
+  }
+  if (image.statedScale > 1 && IsBlocks(image, image.statedScale))
+    return Refused(width, height, larger, image.statedScale);
+  BlockChoice whole = Refused(width, height, larger, 1);
+  if (whole.refusal.empty() || width > kBlockSearchSide || height > kBlockSearchSide) return whole;
+  const int common = CommonDivisor(width, height);
+  for (int block = common; block > 1; --block)
+    if (common % block == 0 && IsBlocks(image, block)) return Refused(width, height, larger, block);
+  return whole;
+}
+
+ImportResult ImportBlocks(const PngImage& image, int block, PaletteKind kind, Backdrop backdrop) {
+  if (block <= 1) return ImportPicture(image, kind, backdrop);
+  ImportResult result = ImportPicture(ShrinkBlocks(image, block), kind, backdrop);
+  const int square = block * block;
+  result.block = block;
+  result.inexact *= square;
+  result.transparent *= square;
+  result.halfTransparent *= square;
+  return result;
 }
 
 std::string ImportReport(PaletteKind kind, const ImportResult& result, size_t pixels, Backdrop backdrop,
                          ReportReader reader) {
-  std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " + PaletteName(kind) +
-                     " palette; ";
+  std::string text = SizeText(result.picture.width, result.picture.height) + " cells, " +
+                     (result.block > 1 ? "read as " + SizeText(result.block, result.block) + " blocks, " : "") +
+                     PaletteName(kind) + " palette; ";
   const std::string counted =
       std::to_string(result.inexact) + " of " + std::to_string(pixels) + (pixels == 1 ? " pixel" : " pixels");
   const int opaque = result.inexact - result.transparent - result.halfTransparent;

@@ -67,6 +67,7 @@ int NearestColour(Rgb colour, const std::vector<Rgb>& palette);
 
 struct ImportResult {
   PixPicture picture;
+  int block = 1;             // each cell was read from block x block pixels
   int inexact = 0;           // pixels that are not exactly a palette colour, all told
   int transparent = 0;       // of those, the fully transparent ones
   int halfTransparent = 0;   // and the half-transparent ones
@@ -89,12 +90,50 @@ std::string SizeText(int width, int height);
 // Why a picture of this size is not imported, after the file's name, or
 // empty: "is W x H pixels; a PIX picture holds at most 127 x 127 cells", or,
 // unless larger pictures are asked for, "is W x H pixels, larger than the
-// editor's 30 x 30".
-std::string ImportSizeRefusal(int width, int height, bool larger);
+// editor's 30 x 30". Read as block x block blocks, the sizes of the cells
+// follow the pixels' ("is 320 x 320 pixels, read as 2 x 2 blocks 160 x 160
+// cells; ...").
+std::string ImportSizeRefusal(int width, int height, bool larger, int block = 1);
+
+// Pictures made of blocks: a PNG drawn at N pixels a cell (pixconv export
+// --scale N, the page's download) is read as one cell a block. Blocks are
+// looked for in pictures of at most this many pixels a side.
+constexpr int kBlockSearchSide = 4096;
+// The words of a PNG's text chunk that tells the scale it was drawn at
+// (keyword, a zero byte, the scale in decimal).
+constexpr const char* kScaleKeyword = "pixed scale";
+// Whether every block x block square of the image (block dividing both
+// sides) is of one colour: one opacity and colour, and in a palette PNG one
+// index.
+bool IsBlocks(const PngImage& image, int block);
+// The image with one pixel for each block x block square.
+PngImage ShrinkBlocks(const PngImage& image, int block);
+
+// How import reads a picture: one cell for each block x block square, or
+// refusal saying why it is not imported (after the file's name), and
+// whether --force would take it.
+struct BlockChoice {
+  int block = 1;
+  std::string refusal;
+  bool forceTakes = false;
+};
+// From the header alone: asked is --scale N (0: none); a picture that is
+// too large is decoded only when some block would make it small enough.
+BlockChoice ChooseBlocksBySize(int width, int height, int asked, bool larger);
+// From the decoded picture: --scale N says the block outright (its squares
+// must each be one colour); otherwise the scale the file states, when its
+// squares are each one colour; otherwise, for a picture too large to take
+// as it is, the largest block that divides both sides and makes every
+// square one colour.
+BlockChoice ChooseBlocks(const PngImage& image, int asked, bool larger);
+// ImportPicture of the image read as block x block blocks, its counts of
+// pixels not exact in the image's own pixels.
+ImportResult ImportBlocks(const PngImage& image, int block, PaletteKind kind, Backdrop backdrop = {});
 // Who an import's report is for: pixconv's command line names the modes by
 // pixed's mode words, the page by the sizes its start-up menu offers.
 enum class ReportReader : uint8_t { CommandLine, Page };
-// What an import tells of the picture it made, two lines: its size, palette
+// What an import tells of the picture it made, two lines: its size (and
+// "read as N x N blocks" when it was), palette
 // and how many pixels were not exact (and which of them were see-through,
 // and what they became), then the modes that show it ("open it with pixed
 // v1 or v2", in the page "choose 640 x 400 or 640 x 480").

@@ -20,4 +20,7 @@ struct PngImage {
   std::vector<Rgb> palette;
   std::vector<uint8_t> paletteAlpha;
   std::vector<uint8_t> indices;
+  // The cell size the file says it was drawn at (its "pixed scale" text,
+  // 2 to 64), or 0 when it says none.
+  int statedScale = 0;
 };

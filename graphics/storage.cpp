@@ -3,6 +3,7 @@
 namespace {
 
 FileKeeper currentKeeper = nullptr;
+StoredFileListener storedFileListener = nullptr;
 
 }  // namespace
 
@@ -13,3 +14,9 @@ int KeepFile(const std::string& path, const std::string& bytes) {
 }
 
 bool FilesLiveInMemory() { return currentKeeper != nullptr; }
+
+void SetStoredFileListener(StoredFileListener listener) { storedFileListener = listener; }
+
+void StoredFileChanged(const std::string& name) {
+  if (storedFileListener != nullptr) storedFileListener(name);
+}

@@ -17,3 +17,11 @@ void SetFileKeeper(FileKeeper keeper);
 int KeepFile(const std::string& path, const std::string& bytes);
 // Whether the files live in memory, kept in lasting storage by a keeper.
 bool FilesLiveInMemory();
+
+// Lasting storage that others share (the page's other tabs) tells of a
+// file of the picture folder that they replaced or deleted: its name. The
+// program's folder already holds what the storage holds when it is told.
+using StoredFileListener = void (*)(const std::string& name);
+void SetStoredFileListener(StoredFileListener listener);
+// Tells the listener, when there is one.
+void StoredFileChanged(const std::string& name);

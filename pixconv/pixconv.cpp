@@ -26,7 +26,8 @@ const char* const kGeneralHelp =
     "Commands:\n"
     "  export PICTURE.PIX OUT.png|- [--palette ega|vga] [--scale N] [--grid]\n"
     "                               [--transparent COLOUR] [--force]\n"
-    "  import IN.png OUT.PIX [--palette ega|vga] [--transparent COLOUR] [--force]\n"
+    "  import IN.png OUT.PIX [--palette ega|vga] [--scale N] [--transparent COLOUR]\n"
+    "                               [--force]\n"
     "  show PICTURE.PIX [--palette ega|vga]\n"
     "\n"
     "'pixconv COMMAND --help' tells more about one command.\n"
@@ -58,12 +59,17 @@ const char* const kImportHelp =
     "the palette; pixconv tells how many pixels were not exact, fully or half\n"
     "transparent ones among them, and which modes of pixed show the picture's\n"
     "colours. A fully transparent pixel becomes colour 0, a half-transparent one\n"
-    "is laid over black and takes the nearest colour.\n"
+    "is laid over black and takes the nearest colour. A picture drawn at N pixels\n"
+    "a cell (export --scale N) is read as one cell for each N x N block: the scale\n"
+    "the file states, or, when the picture is too large to take pixel by pixel,\n"
+    "the largest N that divides both sides and makes every block one colour.\n"
     "\n"
     "  --palette ega|vga  the 16 colours of mode e, or the 256 of modes v1 and v2;\n"
     "                     default: ega when every pixel is one of the 16 colours,\n"
     "                     otherwise vga (a palette PNG in pixed's 256 colours keeps\n"
     "                     its colour numbers)\n"
+    "  --scale N          read every N x N block as one cell (1 to 64); each block\n"
+    "                     must be of one colour\n"
     "  --transparent COLOUR  fully transparent pixels become this colour number\n"
     "                     (0 to 255), and half-transparent ones are laid over it\n"
     "  --force            import a picture larger than the editor's 30 x 30, and\n"
@@ -88,7 +94,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"export", kExportHelp, 2, {"palette", "scale", "grid", "transparent", "force", "help"}},
-    {"import", kImportHelp, 2, {"palette", "transparent", "force", "help"}},
+    {"import", kImportHelp, 2, {"palette", "scale", "transparent", "force", "help"}},
     {"show", kShowHelp, 1, {"palette", "help"}},
 };
 
@@ -302,7 +308,7 @@ int Export(const Options& options, std::ostream& out, std::ostream& err, bool ou
   const int transparent =
       options.transparent < 0 ? -1 : ScreenIndex(static_cast<int16_t>(options.transparent), kind);
   if (!EncodeIndexedPng(raster.width, raster.height, raster.indices, PaletteColours(kind), png, error,
-                        transparent))
+                        transparent, options.grid ? 0 : scale))
     return BadInput(err, ShownName(target) + ": " + error);
   if (target == "-") {
     // Standard output: the PNG alone (main reports a write that fails).
@@ -331,16 +337,25 @@ int Import(const Options& options, std::ostream& out, std::ostream& err) {
   int width = 0, height = 0;
   std::string error;
   if (!ReadPngSize(bytes, width, height, error)) return BadInput(err, ShownName(source) + ": " + error);
-  const std::string refusal = ImportSizeRefusal(width, height, options.force);
-  if (!refusal.empty())
-    return BadInput(err, ShownName(source) + " " + refusal +
-                             (width > kPixSide || height > kPixSide ? "" : "; add --force to import it all the same"));
+  const int asked = options.scaleGiven ? options.scale : 0;
+  const auto refuse = [&](const BlockChoice& choice) {
+    return BadInput(err, ShownName(source) + " " + choice.refusal +
+                             (choice.forceTakes ? "; add --force to import it all the same" : ""));
+  };
+  // A picture that even --force cannot bring in is refused by its header
+  // alone; any other is read first, so that a damaged one is told of its
+  // damage rather than of --force.
+  const BlockChoice bySize = ChooseBlocksBySize(width, height, asked, options.force);
+  if (!bySize.refusal.empty() && !bySize.forceTakes) return refuse(bySize);
   PngImage image;
   if (!DecodePng(bytes, image, error)) return BadInput(err, ShownName(source) + ": " + error);
+  if (!bySize.refusal.empty()) return refuse(bySize);
   bytes.clear();
+  const BlockChoice blocks = ChooseBlocks(image, asked, options.force);
+  if (!blocks.refusal.empty()) return refuse(blocks);
   const Backdrop backdrop{options.transparent};
   const PaletteKind kind = options.paletteGiven ? options.palette : DefaultImportPalette(image, backdrop);
-  const ImportResult result = ImportPicture(image, kind, backdrop);
+  const ImportResult result = ImportBlocks(image, blocks.block, kind, backdrop);
   PixFile file;
   WritePixPicture(file, result.picture);
   if (!StoreFile(target, file.bytes, options.force, err)) return kPixconvBadInput;

@@ -18,6 +18,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
+
+#include "convert/convert.h"
 
 namespace {
 
@@ -55,6 +58,34 @@ struct RawPicture {
 };
 
 void CopyMessage(char (&to)[256], const char* text) { std::snprintf(to, sizeof to, "%s", text); }
+
+// What libpng stops at, in this program's words: its own texts ("IEND: out
+// of place") mean nothing to someone who converts a picture. A chunk's
+// errors begin with the chunk's name and a colon.
+std::string DamageInOwnWords(const std::string& text) {
+  static const struct {
+    const char* libpng;
+    const char* words;
+  } kWords[] = {
+      {"IHDR: out of place", "it holds a second header (IHDR)"},
+      {"IEND: out of place", "its end chunk (IEND) comes before the image data (IDAT)"},
+      {"PLTE: duplicate", "it holds a second palette (PLTE)"},
+      {"PLTE: invalid", "its palette (PLTE) is not a whole number of colours, or more than 256"},
+      {"Invalid palette", "its palette (PLTE) is empty"},
+      {"IDAT: Missing PLTE before IDAT", "its palette (PLTE) is missing before the image data (IDAT)"},
+      {"Not enough image data", "the image data ends before the picture does"},
+      {"bad adaptive filter value", "a row of the image data has an unknown filter"},
+  };
+  for (const auto& entry : kWords)
+    if (text == entry.libpng) return entry.words;
+  const std::string unhandled = ": unhandled critical chunk";
+  if (text.size() == 4 + unhandled.size() && text.compare(4, std::string::npos, unhandled) == 0)
+    return "it holds a chunk (" + text.substr(0, 4) + ") that must be understood to read the picture, and is unknown";
+  if (text == "not enough memory" || text == "the file ends too early" || text == "unexpected pixel layout" ||
+      text == "the palette is missing")
+    return text;
+  return "its data cannot be decoded";
+}
 
 void OnReadError(png_structp png, png_const_charp text) {
   CopyMessage(static_cast<ReadSource*>(png_get_error_ptr(png))->message, text);
@@ -115,6 +146,9 @@ bool DecodeRaw(ReadSource* source, RawPicture* raw) {
   }
   png_set_read_fn(png, source, ReadBytes);
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  // The image data is inflated with zlib's largest window whatever its
+  // header says, as InflateImageData checks it (and as browsers read it).
+  png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
   // Only the header, the palette, the transparency and the image data make
   // the picture; every other chunk is passed over unread (its compressed
   // text or colour profile is never inflated).
@@ -163,7 +197,7 @@ bool DecodeRaw(ReadSource* source, RawPicture* raw) {
 }
 
 bool EncodeRaw(WriteSink* sink, png_uint_32 width, png_uint_32 height, const unsigned char* indices,
-               const png_color* palette, int paletteSize, int transparent) {
+               const png_color* palette, int paletteSize, int transparent, int statedScale) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, OnWriteError, OnWarning);
   if (png == nullptr) {
     CopyMessage(sink->message, "not enough memory");
@@ -191,6 +225,14 @@ bool EncodeRaw(WriteSink* sink, png_uint_32 width, png_uint_32 height, const uns
     alphas[transparent] = 0;
     png_set_tRNS(png, info, alphas, transparent + 1, nullptr);
   }
+  // The scale it is drawn at, for import to read it back cell by cell.
+  std::string scaleText = std::to_string(statedScale);
+  png_text text{};
+  text.compression = PNG_TEXT_COMPRESSION_NONE;
+  text.key = const_cast<char*>(kScaleKeyword);
+  text.text = scaleText.data();
+  text.text_length = scaleText.size();
+  if (statedScale > 1) png_set_text(png, info, &text, 1);
   png_write_info(png, info);
   png_set_packing(png);
   for (png_uint_32 y = 0; y < height; ++y) png_write_row(png, indices + static_cast<size_t>(width) * y);
@@ -396,7 +438,6 @@ bool InflateImageData(const std::string& bytes, const Header& header, const std:
       produced += offered - stream.avail_out;
     }
   }
-  const std::string zlibMessage = stream.msg != nullptr ? stream.msg : "";
   inflateEnd(&stream);
   if (produced > needed) {
     error = "refused: the image data inflates to more than the " + std::to_string(needed) + " bytes a " +
@@ -405,7 +446,7 @@ bool InflateImageData(const std::string& bytes, const Header& header, const std:
   }
   // Z_BUF_ERROR: the data stops short, which libpng reports.
   if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-    error = "damaged PNG file: the image data is damaged" + (zlibMessage.empty() ? "" : " (" + zlibMessage + ")");
+    error = "damaged PNG file: the image data is damaged";
     return false;
   }
   return true;
@@ -421,6 +462,34 @@ bool ReadPngSize(const std::string& bytes, int& width, int& height, std::string&
   return true;
 }
 
+namespace {
+
+// The scale a text chunk of the file states ("pixed scale", then 2 to
+// 64 in decimal); 0 when none does. The chunks lie inside the file
+// (CheckChunks has walked them).
+int StatedScale(const std::string& bytes) {
+  const auto* file = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::string keyword = std::string(kScaleKeyword) + '\0';
+  for (size_t pos = kSignatureBytes; bytes.size() - pos >= kChunkFrame;) {
+    const unsigned char* chunk = file + pos;
+    const uint32_t length = BigEndian32(chunk);
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+    if (std::memcmp(chunk + 4, "tEXt", 4) == 0 && length > keyword.size() && length <= keyword.size() + 2 &&
+        bytes.compare(pos + 8, keyword.size(), keyword) == 0) {
+      int scale = 0;
+      for (size_t i = pos + 8 + keyword.size(); i < pos + 8 + length; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9') return 0;
+        scale = scale * 10 + (bytes[i] - '0');
+      }
+      return scale >= 2 && scale <= kMaxScale ? scale : 0;
+    }
+    pos += kChunkFrame + length;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
   image = PngImage{};
   Header header;
@@ -435,11 +504,12 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
   RawPicture raw{};
   const bool decoded = DecodeRaw(&source, &raw);
   bool ok = decoded;
-  if (!decoded) error = std::string("damaged PNG file: ") + source.message;
+  if (!decoded) error = "damaged PNG file: " + DamageInOwnWords(source.message);
   try {
     if (ok) {
       image.width = static_cast<int>(raw.width);
       image.height = static_cast<int>(raw.height);
+      image.statedScale = StatedScale(bytes);
       const size_t count = static_cast<size_t>(raw.width) * raw.height;
       image.pixels.resize(count);
       image.alpha.resize(count);
@@ -479,7 +549,7 @@ bool DecodePng(const std::string& bytes, PngImage& image, std::string& error) {
 
 bool EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& indices,
                       const std::vector<Rgb>& palette, std::string& png, std::string& error,
-                      int transparent) {
+                      int transparent, int statedScale) {
   if (width < 1 || height < 1 || width > static_cast<int>(kMaxSide) || height > static_cast<int>(kMaxSide) ||
       indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     error = "no picture to encode";
@@ -502,7 +572,7 @@ bool EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& indices
   for (size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   WriteSink sink{nullptr, 0, 0, {}};
   const bool ok = EncodeRaw(&sink, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), indices.data(),
-                            colours, static_cast<int>(palette.size()), transparent);
+                            colours, static_cast<int>(palette.size()), transparent, statedScale);
   bool done = ok;
   if (!ok) {
     error = std::string("cannot encode the PNG: ") + sink.message;

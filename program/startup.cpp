@@ -20,6 +20,7 @@
 #include "graphics/drawing.h"
 #include "graphics/key_wait.h"
 #include "graphics/narration.h"
+#include "graphics/storage.h"
 #include "pixfile/file_errors.h"
 #include "pixfile/file_notes.h"
 #include "pixfile/shown_name.h"
@@ -114,6 +115,7 @@ bool NamesPicture(const std::string& path) {
 // The picture to open after the mode is chosen: the word after the mode
 // word, or the first word when that names the picture.
 std::string startPicture;
+bool startUntitled = false;
 // --recover: open the picture kept unsaved last.
 bool recoverKept = false;
 
@@ -270,12 +272,17 @@ void StartEditor(int argc, const char* const* argv) {
   InitEditorState();
   SetKeyWaitDescriber(DescribeEditorWait);
   SetColourChooser(PaletteClickKeys);
+  ForgetFilesChangedElsewhere();
+  SetStoredFileListener(FileChangedElsewhere);
   SelectGraphicsMode();
   if (Narrating()) Say(SentenceKind::Message, ModeSizeWords() + ". " + MenuItemWords(editor.menuItem) + ".");
   CaptureCursorSprite();
   if (startPicture.empty()) {
     RedrawEditorScreen();
     StartUntitled();
+  } else if (startUntitled) {
+    startUntitled = false;  // for this start alone
+    OpenUntitledPicture(startPicture);
   } else {
     LoadStartPicture(startPicture);
   }
@@ -308,6 +315,8 @@ void SayTheEnd(int exitCode, const std::string& kept) {
 }
 
 }  // namespace
+
+void OpenStartPictureUntitled() { startUntitled = true; }
 
 int ProgramEntry(int argc, const char* const* argv) {
   try {

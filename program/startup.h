@@ -11,6 +11,11 @@ int ProgramEntry(int argc, const char* const* argv);
 // redraw, or the picture named after the mode word (with the Load panel's
 // message when it cannot be read). The main menu loop comes next.
 void StartEditor(int argc, const char* const* argv);
+// The start-up FILE is opened as a new, untitled picture ("pixed -
+// *untitled"): painted as Load paints it, with Load and Save in the current
+// folder. The page opens a shared link's picture so; called before
+// ProgramEntry.
+void OpenStartPictureUntitled();
 void SelectGraphicsMode();
 int16_t DetectSvga256();
 void CaptureCursorSprite();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "commands/history.h"
+#include "commands/picture_origin.h"
+#include "graphics/storage.h"
 #include "screen/editor_state.h"
 #include "screen/layout.h"
 #include "tests/editor_checks.h"
@@ -241,6 +243,35 @@ TEST(Title, TellsTheFileAndWhetherThePictureDiffersFromIt) {
                                               "pixed - *untitled", "pixed - CAT.PIX", "pixed - *CAT.PIX",
                                               "pixed - CAT.PIX", "pixed - *untitled", "pixed - CAT.PIX",
                                               "pixed - DOG.PIX", "pixed - *DOG.PIX"}));
+}
+
+// Another tab of the page replaces or deletes the file the picture belongs
+// to: the title shows the picture as unsaved until it is saved (or loaded)
+// again; a change to another file leaves it as it is.
+TEST(Title, AFileChangedElsewhereMarksItsPictureUnsaved) {
+  TempDir dir;
+  WriteFileBytes(dir / "CAT.PIX", kCat);
+  std::vector<std::string> titles;
+  std::vector<bool> unsaved;
+  size_t wait = 0;
+  const RunResult result = RunPixed({"ega"}, "\rCAT\r{Down}{Up}{Down}\rCAT\r", dir.path(), [&](HeadlessDevice& device) {
+    device.onKey = [&] {
+      if (wait == 5) StoredFileChanged("DOG.PIX");
+      if (wait == 6) StoredFileChanged("CAT.PIX");
+      ++wait;
+      titles.push_back(device.title);
+      unsaved.push_back(PictureUnsaved());
+    };
+  });
+  ASSERT_TRUE(result.exhausted);
+  ASSERT_EQ(titles.size(), 13u);
+  EXPECT_EQ(titles[5], "pixed - CAT.PIX");
+  EXPECT_FALSE(unsaved[5]);
+  EXPECT_EQ(titles[6], "pixed - *CAT.PIX");
+  EXPECT_EQ(titles[7], "pixed - *CAT.PIX");
+  EXPECT_TRUE(unsaved[7]);
+  EXPECT_EQ(result.device->title, "pixed - CAT.PIX");
+  EXPECT_FALSE(PictureUnsaved());
 }
 
 TEST(Title, AnEmptyPictureOfAnotherSizeIsUnsaved) {

@@ -470,6 +470,104 @@ TEST_F(PixconvFiles, ImportSizeLimits) {
   EXPECT_FALSE(fs::exists(dir / "H.PIX"));
 }
 
+// ---- Pictures of whole blocks --------------------------------------------
+
+// RGBA pixels of cells (colour numbers of the 256-colour palette, columns x
+// rows of them) drawn at block pixels a cell.
+std::vector<uint32_t> Blocks(int columns, int rows, const std::vector<int>& cells, int block) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < rows * block; ++y)
+    for (int x = 0; x < columns * block; ++x)
+      pixels.push_back(Rgba(VgaPalette()[static_cast<size_t>(cells[(y / block) * columns + x / block])]));
+  return pixels;
+}
+
+// Export at a scale and import again gives the very file back, whatever
+// larger blocks its cells make (here one colour, and four quadrants): the
+// scale is told in the PNG itself.
+TEST_F(PixconvFiles, ExportAtAScaleImportsAsTheVeryFile) {
+  std::vector<int> quadrants;
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 30; ++c) quadrants.push_back((r < 15 ? 0 : 2) + (c < 15 ? 0 : 1) + 16 * (r % 2));
+  const std::pair<std::string, std::string> pictures[] = {
+      {"black", Pix(30, 30, std::vector<int>(900, 0))},
+      {"quadrants", Pix(30, 30, quadrants)},
+      {"small", Pix(3, 2, {40, 16, 255, 31, 0, 248})},
+  };
+  for (const auto& [name, text] : pictures) {
+    for (const char* scale : {"2", "8", "32", "64"}) {
+      SCOPED_TRACE(name + " at " + scale);
+      WriteFile(dir / "IN.PIX", text);
+      ASSERT_EQ(Pixconv({"export", Path("IN.PIX"), Path("out.png"), "--scale", scale, "--force"}).code, 0);
+      const Result r = Pixconv({"import", Path("out.png"), Path("OUT.PIX"), "--force"});
+      ASSERT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(ReadFile(dir / "OUT.PIX"), text);
+      EXPECT_NE(r.out.find(std::string("read as ") + scale + " x " + scale + " blocks, "), std::string::npos) << r.out;
+    }
+  }
+}
+
+// A PNG that tells no scale: one too large to take pixel by pixel is read
+// with the largest block that makes every block one colour; --scale N says
+// the block outright; a picture of no such blocks is refused as before.
+TEST_F(PixconvFiles, ImportReadsWholeBlocksAsCells) {
+  const std::vector<int> cells = {1, 2, 3, 4, 5, 40};  // 3 x 2, no two alike
+  std::vector<int> stripes;  // 32 x 32, no two columns side by side alike
+  for (int i = 0; i < 32 * 32; ++i) stripes.push_back(1 + i % 2);
+  struct Case {
+    const char* name;
+    int columns, rows, block;
+    std::vector<int> cells;
+    std::vector<std::string> options;
+    int code;
+    std::string said;     // in the report or the refusal
+    std::string written;  // the PIX file, when one is
+  };
+  const std::vector<Case> cases = {
+      {"16 x 16 blocks", 3, 2, 16, cells, {}, 0, "3 x 2 cells, read as 16 x 16 blocks, vga palette; every pixel exact",
+       Pix(3, 2, cells)},
+      {"the largest block", 2, 2, 40, {0, 0, 0, 0}, {}, 0, "1 x 1 cells, read as 80 x 80 blocks", Pix(1, 1, {0})},
+      {"small enough as it is", 3, 2, 5, cells, {}, 0, "15 x 10 cells, vga palette", ""},
+      {"--scale outright", 3, 2, 5, cells, {"--scale", "5"}, 0, "3 x 2 cells, read as 5 x 5 blocks", Pix(3, 2, cells)},
+      {"--scale 1 outright", 2, 1, 3, {1, 2}, {"--scale", "1"}, 0, "6 x 3 cells, ega palette", ""},
+      {"--scale that does not divide", 3, 2, 5, cells, {"--scale", "4"}, 1,
+       "is 15 x 10 pixels, not whole 4 x 4 blocks of one colour", ""},
+      {"--scale over blocks of two colours", 3, 2, 4, cells, {"--scale", "8"}, 1,
+       "is 12 x 8 pixels, not whole 8 x 8 blocks of one colour", ""},
+      {"--force takes it as it is up to 127", 31, 1, 2, std::vector<int>(31, 7), {"--force"}, 0,
+       "62 x 2 cells, ega palette", ""},
+      {"--force looks for blocks past 127", 64, 1, 2, std::vector<int>(64, 7), {"--force"}, 0,
+       "64 x 1 cells, read as 2 x 2 blocks", Pix(64, 1, std::vector<int>(64, 7))},
+      {"blocks that leave it too large", 32, 32, 2, stripes, {}, 1,
+       "is 64 x 64 pixels, read as 2 x 2 blocks 32 x 32 cells, larger than the editor's 30 x 30; add --force", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "OUT.PIX");
+    WriteFile(dir / "in.png", DirectPng(c.columns * c.block, c.rows * c.block,
+                                        Blocks(c.columns, c.rows, c.cells, c.block), PNG_FORMAT_RGB));
+    std::vector<std::string> line = {"import", Path("in.png"), Path("OUT.PIX")};
+    line.insert(line.end(), c.options.begin(), c.options.end());
+    const Result r = Pixconv(line);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE((c.code == 0 ? r.out : r.err).find(c.said), std::string::npos) << r.out << r.err;
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(dir / "OUT.PIX"), c.written);
+    }
+    if (c.code != 0) {
+      EXPECT_FALSE(fs::exists(dir / "OUT.PIX"));
+    }
+  }
+  // One pixel off its block: no block fits, so the old refusal stands.
+  std::vector<uint32_t> pixels = Blocks(3, 2, cells, 16);
+  pixels[17] = Rgba(VgaPalette()[9]);
+  WriteFile(dir / "off.png", DirectPng(48, 32, pixels, PNG_FORMAT_RGB));
+  const Result r = Pixconv({"import", Path("off.png"), Path("OFF.PIX")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "pixconv: " + Path("off.png") +
+                       " is 48 x 32 pixels, larger than the editor's 30 x 30; add --force to import it all the same\n");
+}
+
 // ---- Replacing files ------------------------------------------------------
 
 TEST_F(PixconvFiles, AnExistingFileIsReplacedOnlyWithForce) {
@@ -886,7 +984,7 @@ TEST_F(PixconvFiles, DamagedHeadersAndChunksAreRefusedBeforeLibpngReadsThem) {
       {good.substr(0, good.size() - 14), "damaged PNG file: the file ends inside a chunk"},
       {kSignature + Chunk("IHDR", header) + Chunk("ID@T", rows) + Chunk("IEND", ""),
        "damaged PNG file: a chunk's length or type is damaged"},
-      {PngFile(header, junkInZlib), "damaged PNG file: the image data is damaged (invalid block type)"},
+      {PngFile(header, junkInZlib), "damaged PNG file: the image data is damaged"},
   };
   for (const auto& [png, message] : cases) {
     SCOPED_TRACE(message);
@@ -902,6 +1000,40 @@ TEST_F(PixconvFiles, DamagedHeadersAndChunksAreRefusedBeforeLibpngReadsThem) {
   WriteFile(dir / "text.png", kSignature + Chunk("IHDR", header) + text + Chunk("IDAT", rows) + Chunk("IEND", ""));
   const Result r = Pixconv({"import", Path("text.png"), Path("OUT.PIX")});
   EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// What libpng stops at is said in pixconv's words, never in libpng's own
+// ("IEND: out of place"), and a picture that is damaged is told of its
+// damage before it is told to add --force.
+TEST_F(PixconvFiles, DamageLibpngFindsIsToldInPixconvsWords) {
+  const std::string rows = Deflated(ZeroRows(2, 2, 1));
+  const std::string header = HeaderData(2, 2, 8, 3);
+  const std::string palette = Chunk("PLTE", std::string(6, '\x10'));
+  const auto file = [&](const std::string& chunks) { return kSignature + Chunk("IHDR", header) + chunks; };
+  const std::string idat = Chunk("IDAT", rows);
+  const std::string iend = Chunk("IEND", "");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {file(palette + iend + idat + iend), "its end chunk (IEND) comes before the image data (IDAT)"},
+      {file(palette + Chunk("IDAT", Deflated(ZeroRows(2, 1, 1))) + iend), "the image data ends before the picture does"},
+      {file(palette + Chunk("CRIT", "x") + idat + iend),
+       "it holds a chunk (CRIT) that must be understood to read the picture, and is unknown"},
+      {file(Chunk("PLTE", std::string(13, '\x10')) + idat + iend),
+       "its palette (PLTE) is not a whole number of colours, or more than 256"},
+      {file(palette + palette + idat + iend), "it holds a second palette (PLTE)"},
+      {file(idat + iend), "its palette (PLTE) is missing before the image data (IDAT)"},
+      {file(palette + Chunk("IDAT", Deflated(std::string("\x07\0\0\0\0\0", 6))) + iend),
+       "a row of the image data has an unknown filter"},
+      // 32 x 32: larger than the editor's, and damaged.
+      {kSignature + Chunk("IHDR", HeaderData(32, 32, 8, 3)) + palette + Chunk("IDAT", Deflated(ZeroRows(32, 31, 1))) + iend,
+       "the image data ends before the picture does"},
+  };
+  for (const auto& [png, words] : cases) {
+    SCOPED_TRACE(words);
+    WriteFile(dir / "in.png", png);
+    const Result r = Pixconv({"import", Path("in.png"), Path("OUT.PIX")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pixconv: " + Path("in.png") + ": damaged PNG file: " + words + "\n");
+  }
 }
 
 // Every single damaged byte and every cut-off length of two small PNGs: the
@@ -1236,7 +1368,7 @@ TEST(PixconvUsage, WrongCommandLinesExitWithTwo) {
       {"export", "A.PIX", "a.png", "--transparent"},
       {"import", "a.png", "A.PIX", "--palette", "ega", "--transparent", "16"},
       {"import", "a.png", "A.PIX", "--grid"},
-      {"import", "a.png", "A.PIX", "--scale", "2"},
+      {"import", "a.png", "A.PIX", "--scale", "0"},
       {"show"},
       {"show", "A.PIX", "--force"},
   };

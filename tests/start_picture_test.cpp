@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "commands/load_save.h"
+#include "program/startup.h"
 #include "screen/editor_state.h"
 #include "tests/harness.h"
 
@@ -41,6 +42,38 @@ TEST(StartPicture, PaintsTheScreenAsLoadPictureDoes) {
     // No panel rose: nothing waited for the animation.
     EXPECT_TRUE(opened.device->delays.empty());
   }
+}
+
+// The page's shared link: the file opens as an untitled picture, painted
+// as Load paints it, and Load and Save stay in the current folder; once
+// only (the next start is as before).
+TEST(StartPicture, OpensUntitledForASharedLink) {
+  Folders f;
+  WriteFileBytes(f.sub / "NAME.PIX", kPicture);
+  auto loaded = RunPixed({"v2"}, "{Enter}NAME{Enter}", f.sub);
+  ASSERT_TRUE(loaded.exhausted);
+  const std::vector<uint8_t> expected = ScreenCopy();
+
+  OpenStartPictureUntitled();
+  auto opened = RunPixed({"v2", (f.sub / "NAME.PIX").string()}, "", f.dir.path());
+  ASSERT_TRUE(opened.exhausted);
+  EXPECT_EQ(ScreenCopy(), expected);
+  EXPECT_EQ(opened.device->title, "pixed - *untitled");
+  EXPECT_EQ(editor.pictureFolder, "");
+  EXPECT_TRUE(opened.device->delays.empty());
+  auto saved = RunPixed({"v2"}, "", f.dir.path());  // the flag was for one start
+  EXPECT_EQ(saved.device->title, "pixed - untitled");
+
+  OpenStartPictureUntitled();
+  auto save = RunPixed({"e", (f.sub / "NAME.PIX").string()}, "{Down}{Enter}COPY{Enter}", f.dir.path());
+  ASSERT_TRUE(save.exhausted);
+  EXPECT_EQ(FileBytes(f.dir / "COPY.PIX"), kPictureAsSaved);
+  // One that cannot be read: an empty picture, the Load panel's message.
+  OpenStartPictureUntitled();
+  auto missing = RunPixed({"e", (f.dir / "GONE.PIX").string()}, "x", f.dir.path());
+  EXPECT_EQ(missing.device->title, "pixed - untitled");
+  EXPECT_EQ(editor.pictureFolder, "");
+  EXPECT_FALSE(missing.device->delays.empty());
 }
 
 // Save with the same name writes the picture back into its folder, and Load

@@ -12,7 +12,8 @@
 # The page's ES modules, start.js the one index.html starts; each imports
 # the others by their address with the version, so that every module is
 # fetched once and kept.
-set(modules start.js bridge.js fit.js keyboard.js keys.js picture_list.js pictures.js png.js pointer.js status.js)
+set(modules start.js bridge.js fit.js inflate.js keyboard.js keys.js picture_list.js pictures.js png.js png_write.js
+    deflate.js share_link.js zip.js pointer.js status.js)
 set(configured index.html manifest.webmanifest sw.js)
 set(sources ${SITE}/pixed.js ${SITE}/pixed.wasm ${SHARED})
 foreach(file ${modules} icon.svg ${configured})
@@ -50,10 +51,22 @@ foreach(file ${modules} shared.js)
   file(WRITE ${SITE}/${file} "${text}")
 endforeach()
 configure_file(${PAGE}/icon.svg ${SITE}/icon.svg COPYONLY)
-foreach(file ${configured})
+configure_file(${SOURCE}/docs/pixed.svg ${SITE}/pixed.svg COPYONLY)
+foreach(file index.html manifest.webmanifest)
   configure_file(${PAGE}/${file} ${SITE}/${file} @ONLY)
 endforeach()
-configure_file(${SOURCE}/docs/pixed.svg ${SITE}/pixed.svg COPYONLY)
+# The service worker checks each file it keeps against this build's list:
+# the SHA-256 of each file as written here ("./" the page itself).
+set(PIXED_WEB_HASHES "{\"./\":\"")
+file(SHA256 ${SITE}/index.html hash)
+string(APPEND PIXED_WEB_HASHES "${hash}\"")
+string(REPLACE " " ";" cached "${PIXED_WEB_CACHED}")
+foreach(file ${cached})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND PIXED_WEB_HASHES ",\"${file}\":\"${hash}\"")
+endforeach()
+string(APPEND PIXED_WEB_HASHES "}")
+configure_file(${PAGE}/sw.js ${SITE}/sw.js @ONLY)
 configure_file(${SOURCE}/LICENSE ${SITE}/LICENSE.txt COPYONLY)
 configure_file(${SOURCE}/THIRD_PARTY_NOTICES.md ${SITE}/notices.txt COPYONLY)
 

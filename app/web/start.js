@@ -1,8 +1,8 @@
-// The page's start-up: the program started in the address's mode, the
-// page's parts (the screen's fitting, the keyboard, the pointer, the
-// status card and the palette, the Keys card, the list of pictures)
-// joined to it, the notice when it ends, and a new program from it in the
-// mode the ended one had.
+// The page's start-up: the program started in the address's mode (or a
+// shared link's picture in its own), the page's parts (the screen's
+// fitting, the keyboard, the pointer, the status card and the palette, the
+// Keys card, the list of pictures) joined to it, the notice when it ends,
+// and a new program from it in the mode the ended one had.
 // The one name put on the window is pixedPage, what the tests and the
 // benchmarks read (bridge.js's page); no part of the page reads it.
 import * as bridge from './bridge.js';
@@ -12,10 +12,17 @@ import {noteFrom, showKeys, startKeys} from './keys.js';
 import {keepFile, startList} from './picture_list.js';
 import * as storage from './pictures.js';
 import {startPointer} from './pointer.js';
+import {pixText, takeLink} from './share_link.js';
 import {showStatus, startStatus} from './status.js';
 
 const $ = (id) => document.getElementById(id);
-let mode = new URLSearchParams(location.search).get('mode');
+// A shared link's picture (#p=...), read once and taken off the address:
+// it opens in its own mode, in the first program only; a damaged one opens
+// an empty picture.
+let shared = await takeLink(location, history);
+let mode = shared && shared.mode ? shared.mode : new URLSearchParams(location.search).get('mode') ||
+                                               (shared ? 'v2' : null);
+const kSharedFile = '/shared/link.PIX';
 // The build's version, in the address of every file of the site, so that
 // they can be kept for long.
 const version = document.documentElement.dataset.version || '';
@@ -73,11 +80,21 @@ function markMode() {
   }
 }
 
+// The link's picture goes to the program as a start-up FILE in memory
+// (outside the stored pictures' folder), opened as an untitled picture.
 function start() {
+  const picture = shared && shared.picture;
+  shared = null;
   bridge.startProgram({
-    args: mode ? [mode] : [],
+    args: picture ? ['--untitled', mode, kSharedFile] : mode ? [mode] : [],
     version,
-    beforeRun: (instance) => storage.load(instance.FS),
+    beforeRun: (instance) => {
+      if (picture) {
+        instance.FS.mkdir('/shared');
+        instance.FS.writeFile(kSharedFile, pixText(picture));
+      }
+      return storage.load(instance);
+    },
     on: {
       screenOpened: fit,
       consoleShown: fit,
@@ -94,6 +111,7 @@ function start() {
 }
 
 window.pixedPage = bridge.page;
+bridge.page.storageHooks = storage.testHooks;  // the browser cases order the tabs' writes with it
 startKeyboard(bridge);
 // Leaving or reloading with unsaved changes asks the browser's own
 // question.
@@ -127,4 +145,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker:', error));
 }
 
+if (shared) {
+  $('status').textContent = shared.error ? `The link's picture was not opened: ${shared.error}. This is an empty picture.`
+                                         : 'The link\'s picture is open; it is not stored here until you save it.';
+}
 start();

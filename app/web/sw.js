@@ -5,15 +5,48 @@
 // first (so a new build is seen at once) and taken from the cache when the
 // network does not answer; the versioned files never change, so the cache
 // answers them.
+//
+// A server may answer with another build's file (it ignores ?v=, and a
+// deploy copies the files one by one): each file is checked against the
+// SHA-256 this build's list gives it (app/web/site.cmake writes them here)
+// before it is kept, and one that differs fails the install, so that the
+// worker and the cache of the build before stay until the server gives
+// this build whole. The files are asked for past the browser's own cache,
+// which may hold another build's file under this build's address.
 'use strict';
 
 const version = '@PIXED_WEB_VERSION@';
 const cacheName = 'pixed-' + version;
-// The page and every file it asks for (app/web/site.cmake lists them).
-const files = ['./', ...'@PIXED_WEB_CACHED@'.split(' ').map((file) => file + '?v=' + version)];
+// Each file the page asks for ('./' the page itself) and its SHA-256.
+const hashes = JSON.parse('@PIXED_WEB_HASHES@');
+const address = (file) => (file === './' ? file : file + '?v=' + version);
+
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// The file as this build made it, ready for the cache; rejects when the
+// server gives anything else.
+async function checked(file) {
+  const response = await fetch(address(file), {cache: 'reload'});
+  if (!response.ok) throw new Error(`${file}: the server answered ${response.status}`);
+  const body = await response.arrayBuffer();
+  const hash = hex(await crypto.subtle.digest('SHA-256', body));
+  if (hash !== hashes[file]) throw new Error(`${file} is not this build's (${version}): another build's file on the server`);
+  return new Response(body, {status: response.status, statusText: response.statusText, headers: response.headers});
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const files = Object.keys(hashes);
+    const responses = await Promise.all(files.map(checked));
+    const cache = await caches.open(cacheName);
+    await Promise.all(files.map((file, i) => cache.put(address(file), responses[i])));
+    await self.skipWaiting();
+  })().catch(async (error) => {
+    await caches.delete(cacheName);
+    throw error;
+  }));
 });
 
 self.addEventListener('activate', (event) => {

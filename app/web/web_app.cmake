@@ -62,8 +62,9 @@ set_target_properties(pixed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${P
 # addresses, and their compressed copies (app/web/site.cmake).
 find_program(PIXED_GZIP gzip)
 find_program(PIXED_BROTLI brotli)
-set(PIXED_WEB_PAGE_FILES index.html start.js bridge.js fit.js keyboard.js keys.js picture_list.js pictures.js png.js
-    pointer.js status.js icon.svg manifest.webmanifest sw.js site.cmake)
+set(PIXED_WEB_PAGE_FILES index.html start.js bridge.js fit.js inflate.js keyboard.js keys.js picture_list.js pictures.js
+    png.js png_write.js deflate.js share_link.js zip.js pointer.js status.js icon.svg manifest.webmanifest sw.js
+    site.cmake)
 list(TRANSFORM PIXED_WEB_PAGE_FILES PREPEND ${PIXED_WEB_PAGE_DIR}/ OUTPUT_VARIABLE PIXED_WEB_PAGE_INPUTS)
 add_custom_command(
   OUTPUT ${PIXED_WEB_SITE}/version.txt

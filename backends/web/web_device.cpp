@@ -148,6 +148,10 @@ bool WebDevice::ChooseColour(int colour) {
   return true;
 }
 
+// Another tab of the page replaced or deleted the stored picture name;
+// the program's folder already holds what the storage holds.
+extern "C" EMSCRIPTEN_KEEPALIVE void pixed_web_stored_file_changed(const char* name) { StoredFileChanged(name); }
+
 bool WebDevice::TakeKey(const char* code, const char* key, int modifiers) {
   WebKeyEvent event;
   event.code = code;

@@ -4,7 +4,8 @@
 //
 // The first byte chooses the conversion:
 //   0  PagePngExport of the rest as a PIX file, against `pixconv export
-//      in.pix -` decoded again: the same size and the same RGBA pixels, or
+//      in.pix -` decoded again: the same size and the same colours (the
+//      page gives its palette and an index a pixel), or
 //      both refused, pixconv's message holding the page's.
 //   1  PagePngImport of RGBA pixels: bytes 1 and 2 give the size, the rest
 //      the pixels (repeated as far as needed); against `pixconv import` of
@@ -169,7 +170,7 @@ void CompareImport(const PageConversion& page, const std::string& png) {
 }
 
 void FuzzExport(const uint8_t* data, size_t size) {
-  const PageConversion page = PagePngExport(reinterpret_cast<const char*>(data), size);
+  const PageConversion page = PagePngExport(reinterpret_cast<const char*>(data), size, 1);
   WriteFile(workDir / "in.pix", std::string(reinterpret_cast<const char*>(data), size));
   const Answer pixconv = Pixconv({"export", "in.pix", "-"});
   if (!page.ok) {
@@ -183,11 +184,15 @@ void FuzzExport(const uint8_t* data, size_t size) {
   Check(DecodePng(pixconv.out, image, error), "pixconv's PNG cannot be read", error);
   Check(page.width == image.width && page.height == image.height, "the page's size is not pixconv's");
   const size_t count = image.pixels.size();
-  Check(page.bytes.size() == count * 4, "not four bytes for every pixel");
+  const size_t colours = page.bytes.size() >= count ? (page.bytes.size() - count) / 3 : 0;
+  Check((colours == 16 || colours == 256) && page.bytes.size() == colours * 3 + count,
+        "not a palette of 16 or 256 colours and one index for every pixel");
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = page.bytes.data() + i * 4;
+    const uint8_t index = page.bytes[colours * 3 + i];
+    Check(index < colours, "an index outside the palette");
+    const uint8_t* p = page.bytes.data() + index * 3;
     const Rgb& c = image.pixels[i];
-    Check(p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == image.alpha[i], "a pixel differs from pixconv's");
+    Check(p[0] == c.r && p[1] == c.g && p[2] == c.b && image.alpha[i] == 255, "a pixel differs from pixconv's");
   }
   Check(page.message.size() > 8 && page.message.compare(page.message.size() - 8, 8, " palette") == 0,
         "the export names no palette", page.message);
@@ -206,7 +211,10 @@ void FuzzImport(const uint8_t* data, size_t size) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (uint8_t& b : rgba) b = rest.Next();
   }
-  // A size not written is never read: ASan tells if it is.
+  // A size not written is never read: ASan tells if it is. (A size that
+  // blocks could make small enough is handed over by the page; it is not
+  // written here.)
+  if (!Writable(width, height) && PagePngSizeRefusal(width, height).empty()) return;
   const PageConversion page = PagePngImport(rgba.empty() ? nullptr : rgba.data(), width, height);
   if (!Writable(width, height)) {
     Check(!page.ok && !page.message.empty(), "a size no PNG has was not refused with a message", page.message);
@@ -234,7 +242,11 @@ void FuzzImportIndexed(const uint8_t* data, size_t size) {
     indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     // Indices within the palette unless the flags' lowest bit asks for any.
     for (uint8_t& b : indices) b = (flags & 1) != 0 || count < 1 ? rest.Next() : static_cast<uint8_t>(rest.Next() % count);
+  } else if (width >= 1 && height >= 1) {
+    // A size no PNG is written for here: the page still has every index.
+    indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   }
+  if (!Writable(width, height) && PagePngSizeRefusal(width, height).empty()) return;
   const PageConversion page =
       PagePngImportIndexed(indices.empty() ? nullptr : indices.data(), width, height,
                            colours.empty() ? nullptr : colours.data(), count, alpha.empty() ? nullptr : alpha.data(),

@@ -17,10 +17,24 @@ add_test(NAME page.lint
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(page.lint PROPERTIES TIMEOUT 120)
 
-foreach(unit fit png picture_list keys page_calls)
+foreach(unit fit png inflate png_write share_link zip picture_list keys page_calls)
   add_test(NAME page.unit.${unit}
            COMMAND ${PIXED_NODE} --import ${PIXED_PAGE_TEST_DIR}/unit/register.mjs
                    ${PIXED_PAGE_TEST_DIR}/unit/${unit}.test.mjs)
   set_tests_properties(page.unit.${unit} PROPERTIES TIMEOUT 60
                        ENVIRONMENT "PIXED_PAGE_SHARED=${PIXED_PAGE_SHARED}")
+endforeach()
+
+# The page's palette PNG reader against pixconv's on the same files: a
+# table of damaged files (page.unit.png_pixconv) and a property test with
+# fast-check over generated and mutated files (page.png_property, a short
+# run; scripts/fuzz --target page_png_property runs it for long). pixconv's answers
+# come from png_probe (tests/web/png_probe.cpp), pixconv's own PNG reading.
+pixed_executable(pixconv_png_probe SOURCES web/png_probe.cpp LINKS pixconv_lib)
+foreach(unit png_pixconv png_property)
+  add_test(NAME page.unit.${unit}
+           COMMAND ${PIXED_NODE} --import ${PIXED_PAGE_TEST_DIR}/unit/register.mjs
+                   ${PIXED_PAGE_TEST_DIR}/unit/${unit}.test.mjs)
+  set_tests_properties(page.unit.${unit} PROPERTIES TIMEOUT 120
+                       ENVIRONMENT "PIXED_PAGE_SHARED=${PIXED_PAGE_SHARED};PIXED_PNG_PROBE=$<TARGET_FILE:pixconv_png_probe>")
 endforeach()

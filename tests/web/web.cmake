@@ -132,9 +132,12 @@ pixed_web_case(exit_from_menu ega "exit:0" "{Up}{Enter}")
 # test-output/), the keyboard and what a screen reader meets, the Keys card
 # and the line read out, a phone's key bar and text field, the page with no
 # network after one visit, the site served compressed and cached, and PNG
-# in and out as pixconv makes and takes it, and the status card and the
-# palette against the headless run's status and keys.
-foreach(page_case tabs add_and_delete screen_sizes keyboard keys_card touch offline served png status_and_palette)
+# in and out as pixconv makes and takes it, the status card and the palette
+# against the headless run's status and keys, a picture shared by link, and
+# all pictures out and in as a ZIP.
+foreach(page_case tabs tabs_save_save tabs_save_delete tabs_delete_save dot_names add_names add_and_delete
+                  screen_sizes keyboard keys_card touch offline stale_deploy served png status_and_palette
+                  share zip)
   add_test(NAME web.${page_case}
            COMMAND ${PIXED_NODE} ${PIXED_WEB_TEST_DIR}/web_page.js
                    --site ${PIXED_WEB_SITE_DIR} --shot $<TARGET_FILE:pixed_headless_shot>

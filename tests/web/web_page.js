@@ -37,8 +37,10 @@ async function open(context, address, viewport) {
   page.problems = [];
   page.dialogs = [];
   page.answer = true;  // what the next question is answered
+  page.leaveQuestions = 0;  // the browser's "leave this page?" asked
   page.on('pageerror', (error) => page.problems.push(error.message));
   page.on('dialog', (dialog) => {
+    if (dialog.type() === 'beforeunload') page.leaveQuestions++;
     page.dialogs.push(dialog.message());
     return page.answer ? dialog.accept() : dialog.dismiss();
   });
@@ -78,6 +80,10 @@ async function listed(page) {
     }
     return out;
   });
+}
+
+async function inFolderAll(page) {
+  return page.evaluate(() => pixedPage.program.FS.readdir('/pictures').filter((n) => n !== '.' && n !== '..').sort());
 }
 
 async function inFolder(page) {
@@ -134,6 +140,222 @@ cases.tabs = async ({context, address, options, work}) => {
   await sameScreen(b, headlessScreen(options, dir, 'v2', [saveTwo + loadOne]), 'tab B after loading ONE');
   const stored = await listed(c);
   if (stored['ONE.PIX'] !== fs.readFileSync(path.join(dir, 'ONE.PIX'), 'latin1')) fail('ONE.PIX differs');
+};
+
+// --- Tabs that save and delete one name --------------------------------------
+
+const kEditFromMenu = '{Down}{Down}{Down}{Enter}';
+const saveAs = (name) => `{Esc}{Up}{Up}{Enter}${name}{Enter}`;
+
+// The next write of page's tab at point ("write": before its transaction
+// is begun, "committed": after) waits until release(page).
+async function holdNextWrite(page, point) {
+  await page.evaluate((at) => {
+    window.heldAt = null;
+    pixedPage.storageHooks.hold = (where, name) => {
+      if (where !== at) return undefined;
+      pixedPage.storageHooks.hold = null;
+      window.heldAt = name;
+      return new Promise((resolve) => { window.releaseWrite = resolve; });
+    };
+  }, point);
+}
+
+async function release(page) {
+  await page.bringToFront();  // a tab behind the others is not polled
+  await page.evaluate(() => window.releaseWrite());
+  await settled(page);
+}
+
+// Keys typed into a tab whose write will be held: the program does not
+// settle until the write is let go.
+async function keysUntilHeld(page, script) {
+  await page.bringToFront();
+  await typeScript(page, script, 'presses');
+  await waitFor(page, () => window.heldAt !== null, null, 'the write to be held');
+}
+
+// What the storage, the tab's list, its program's folder and its title say
+// of name: the bytes as text (null: none).
+async function seen(page, name) {
+  return page.evaluate(async (n) => {
+    // The bytes, as a short text: their count and a checksum.
+    const text = (bytes) => (bytes ? `${bytes.length} bytes, sum ${bytes.reduce((sum, b, i) => (sum + b * (i + 1)) % 65521, 0)}` : null);
+    const stored = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('/pictures');
+      request.onsuccess = () => {
+        const get = request.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/pictures/' + n);
+        get.onsuccess = () => {
+          resolve(get.result ? text(new Uint8Array(get.result.contents)) : null);
+          request.result.close();
+        };
+        get.onerror = () => reject(get.error);
+      };
+      request.onerror = () => reject(request.error);
+    });
+    const link = document.querySelector(`#list a[download="${n}"]`);
+    const listed = link ? text(new Uint8Array(await (await fetch(link.href)).arrayBuffer())) : null;
+    let folder = null;
+    try { folder = text(pixedPage.program.FS.readFile('/pictures/' + n)); } catch { /* none */ }
+    return {stored, listed, folder, title: document.title};
+  }, name);
+}
+
+// Every tab's list and folder hold what is stored, and each title is the
+// one given (a clean "pixed - CAT.PIX" only where the tab's picture is the
+// stored one).
+async function agree(tabs, name, what) {
+  let stored;
+  for (const [page, tab, title] of tabs) {
+    await page.bringToFront();
+    await waitFor(page, (t) => document.title === t, title, `${tab}'s title "${title}" (${what})`);
+    const s = await seen(page, name);
+    stored = s.stored;
+    if (s.listed !== s.stored || s.folder !== s.stored) {
+      fail(`${what}: ${tab} lists ${JSON.stringify(s.listed)} and its folder holds ${JSON.stringify(s.folder)}, ` +
+           `the storage ${JSON.stringify(s.stored)}`);
+    }
+  }
+  return stored;
+}
+
+// Two tabs whose pictures belong to CAT.PIX, each painted differently
+// since: A saved it first, B loaded it.
+async function twoTabsOnCat(context, address) {
+  const a = await open(context, address + '?mode=ega');
+  await keys(a, kEditFromMenu + '+ ' + saveAs('CAT'));
+  const b = await open(context, address + '?mode=ega');
+  await keys(b, '{Enter}CAT{Enter}');
+  await agree([[a, 'tab A', 'pixed - CAT.PIX'], [b, 'tab B', 'pixed - CAT.PIX']], 'CAT.PIX', 'after the first save');
+  const first = (await seen(a, 'CAT.PIX')).stored;
+  await keys(a, '{Down}{Down}{Enter}{Right}++ {Esc}');  // from Save to Edit
+  await keys(b, kEditFromMenu + '{Down}+++ {Esc}');
+  return {a, b, first};
+}
+
+// A reload of page asks first: its picture differs from what is stored.
+async function reloadAsks(page, tab) {
+  page.leaveQuestions = 0;
+  await page.reload();
+  await settled(page);
+  if (page.leaveQuestions !== 1) fail(`a reload of ${tab} did not ask before leaving`);
+}
+
+// Save and save of one name, each order forced: the tab that commits last
+// wins in both tabs, the other tab's title shows its picture unsaved, and
+// its reload asks. Then the same with the first tab's own news held back
+// until it has heard of the other's later write.
+cases.tabs_save_save = async ({context, address}) => {
+  for (const point of ['write', 'committed']) {
+    const {a, b} = await twoTabsOnCat(context, address);
+    await holdNextWrite(a, point);
+    await keysUntilHeld(a, saveAs('CAT').slice(5));  // the menu is at Edit: {Up}{Up}...
+    const last = point === 'write' ? 'A' : 'B';
+    await keys(b, saveAs('CAT').slice(5));
+    await release(a);
+    const [winner, loser] = last === 'A' ? [[a, 'tab A'], [b, 'tab B']] : [[b, 'tab B'], [a, 'tab A']];
+    const stored = await agree([[...winner, 'pixed - CAT.PIX'], [...loser, 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               `A held at "${point}", tab ${last} committed last`);
+    if (stored === null || stored !== (await seen(winner[0], 'CAT.PIX')).folder) fail(`the storage does not hold tab ${last}'s picture`);
+    await reloadAsks(loser[0], loser[1]);
+    console.log(`save and save, A held at "${point}": tab ${last}'s picture is stored and shown in both tabs`);
+    await a.close();
+    await b.close();
+  }
+};
+
+// Save in one tab and Delete in the other, each order forced (the
+// other's transaction held until the first has committed).
+async function saveAndDelete(context, address, deleteLast) {
+  const {a, b} = await twoTabsOnCat(context, address);
+  const deleteCat = (page) => page.evaluate(() => document.querySelector('#list button[aria-label="Delete CAT.PIX"]').click());
+  if (deleteLast) {
+    await holdNextWrite(b, 'write');
+    await b.bringToFront();
+    await deleteCat(b);
+    await waitFor(b, () => window.heldAt !== null, null, 'the Delete to be held');
+    await keys(a, saveAs('CAT').slice(5));
+    await release(b);
+    // Nothing stored: A's picture belongs to a file that is gone.
+    const stored = await agree([[a, 'tab A', 'pixed - *CAT.PIX'], [b, 'tab B', 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               'A saved, then B deleted');
+    if (stored !== null) fail('CAT.PIX is still stored after the later Delete');
+    await reloadAsks(a, 'tab A');
+  } else {
+    await holdNextWrite(a, 'write');
+    await keysUntilHeld(a, saveAs('CAT').slice(5));
+    await b.bringToFront();
+    await deleteCat(b);
+    await waitFor(b, () => !document.querySelector('#list a[download="CAT.PIX"]') ||
+                       document.getElementById('status').textContent.includes('Deleted'), null, 'B\'s Delete');
+    await release(a);
+    const stored = await agree([[a, 'tab A', 'pixed - CAT.PIX'], [b, 'tab B', 'pixed - *CAT.PIX']], 'CAT.PIX',
+                               'B deleted, then A saved');
+    if (stored === null) fail('A\'s later save is not stored');
+    await reloadAsks(b, 'tab B');
+  }
+  console.log(`save and delete, the ${deleteLast ? 'Delete' : 'save'} last: every tab shows what is stored`);
+}
+
+cases.tabs_save_delete = async ({context, address}) => saveAndDelete(context, address, true);
+cases.tabs_delete_save = async ({context, address}) => saveAndDelete(context, address, false);
+
+// Names that begin with a dot are pictures like the others: saved, added,
+// listed after a reload, loaded and deleted; the records an older page
+// kept of that kind show too, all but the program's own working files.
+cases.dot_names = async ({context, address, work}) => {
+  const page = await open(context, address + '?mode=ega');
+  await keys(page, kEditFromMenu + '+ ' + saveAs('.CAT'));
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/pictures');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      const record = (text) => ({timestamp: new Date(), mode: 0o100666, contents: new TextEncoder().encode(text)});
+      store.put(record('1\r\n1\r\n4\r\n'), '/pictures/.OLD.PIX');
+      store.put(record('1\r\n1\r\n5\r\n'), '/pictures/.OLD.PIX.123-4.tmp');
+      transaction.oncomplete = () => { request.result.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+    request.onerror = () => reject(request.error);
+  }));
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  for (const name of ['.hidden.pix', '..pix']) fs.writeFileSync(path.join(files, name), pix(['1', '2']));
+  const report = await addFiles(page, [path.join(files, '.hidden.pix'), path.join(files, '..pix')]);
+  if (!report.includes('opens it as .hidden') || !report.includes('opens it as .')) fail(`Add said "${report}"`);
+  await page.reload();
+  await settled(page);
+  const want = ['..PIX', '.CAT.PIX', '.OLD.PIX', '.hidden.PIX'];
+  expectNames(await listed(page), want, 'the list after a reload');
+  if ((await inFolderAll(page)).join(', ') !== want.join(', ')) fail(`the folder holds ${await inFolderAll(page)}`);
+  await keys(page, '{Enter}.OLD{Enter}');
+  if (await page.title() !== 'pixed - .OLD.PIX') fail(`Load .OLD opened "${await page.title()}"`);
+  await page.evaluate(() => document.querySelector('#list button[aria-label="Delete .CAT.PIX"]').click());
+  await waitFor(page, () => !document.querySelector('#list a[download=".CAT.PIX"]'), null, '.CAT.PIX to go');
+  await page.reload();
+  await settled(page);
+  expectNames(await listed(page), ['..PIX', '.OLD.PIX', '.hidden.PIX'], 'the list after Delete and a reload');
+};
+
+// The names Add gives are cut to eight bytes of whole characters, and
+// the report promises "Load picture" only for a name its prompt can type.
+cases.add_names = async ({context, address, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const page = await open(context, address + '?mode=ega');
+  const add = async (name) => {
+    fs.writeFileSync(path.join(files, name), pix(['1', '2']));
+    return addFiles(page, [path.join(files, name)]);
+  };
+  let report = await add('a\u{1F600}\u{1F600}\u{1F600}\u{1F600}.pix');
+  const names = Object.keys(await listed(page));
+  if (names.join() !== 'a\u{1F600}.PIX') fail(`the emoji name was stored as ${JSON.stringify(names)}`);
+  if (report.includes('opens it as') || !report.includes('cannot type its name')) fail(`Add said "${report}"`);
+  report = await add('Cat7 and more.pix');
+  if (!report.includes('"Load picture" opens it as Cat7 and')) fail(`Add said "${report}"`);
+  await keys(page, '{Enter}Cat7 and{Enter}');
+  if (await page.title() !== 'pixed - Cat7 and.PIX') fail(`Load "Cat7 and" opened "${await page.title()}"`);
 };
 
 function pix(colours) {
@@ -621,6 +843,54 @@ cases.offline = async ({context, address, options, work, server}) => {
   await sameScreen(page, headlessScreen(options, dir, 'ega', ['']), 'offline');
 };
 
+// A server that gives another build's file (here icon.svg, as a deploy
+// that has not copied it yet): the service worker refuses to keep this
+// build, and no cache of its version is made; once the server gives the
+// build whole, the worker is installed and keeps the files as they are.
+cases.stale_deploy = async ({context, options, work}) => {
+  const {serve} = require('./browser.js');
+  const site = path.join(work, 'site');
+  fs.cpSync(options.site, site, {recursive: true});
+  const icon = path.join(site, 'icon.svg');
+  const good = fs.readFileSync(icon);
+  const stale = () => {
+    fs.writeFileSync(icon, good.toString().replace('<svg', '<svg data-build="older"'));
+    for (const copy of ['icon.svg.gz', 'icon.svg.br']) fs.rmSync(path.join(site, copy), {force: true});
+  };
+  stale();
+  const server = await serve(site);
+  try {
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    const version = fs.readFileSync(path.join(site, 'version.txt'), 'utf8').trim();
+    const page = await open(context, address + '?mode=ega');
+    const install = () => page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.register('sw.js');
+      const worker = registration.installing || registration.waiting || registration.active;
+      return new Promise((resolve) => {
+        const done = () => ['activated', 'redundant'].includes(worker.state) && resolve(worker.state);
+        worker.addEventListener('statechange', done);
+        done();
+      });
+    });
+    const outcome = await install();
+    const cached = await page.evaluate((v) => caches.has('pixed-' + v), version);
+    if (outcome !== 'redundant' || cached) fail(`with another build's icon.svg the worker was ${outcome}, the cache ${cached}`);
+    fs.writeFileSync(icon, good);
+    await page.reload();
+    await settled(page);
+    const after = await install();
+    const kept = await page.evaluate(async (v) => {
+      const cache = await caches.open('pixed-' + v);
+      const response = await cache.match('icon.svg?v=' + v);
+      return response ? response.text() : null;
+    }, version);
+    if (after !== 'activated' || kept !== good.toString()) fail(`once whole, the worker was ${after}, the icon kept ${kept && kept.slice(0, 40)}`);
+    console.log('another build\'s file was refused; the whole build was kept once the server gave it');
+  } finally {
+    await server.close();
+  }
+};
+
 // The site is served as scripts/web serves it: each file compressed, the
 // wasm as application/wasm, the versioned files kept for a year and the
 // page asked for again; the notices of the fonts are linked from the panel.
@@ -745,14 +1015,20 @@ cases.png = async ({context, address, options, work}) => {
     c.drawImage(bitmap, 0, 0);
     return {width: bitmap.width, height: bitmap.height, rgba: Array.from(c.getImageData(0, 0, bitmap.width, bitmap.height).data)};
   }, base64);
-  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+  // The PNG download of a stored picture at scale pixels a cell.
+  const pngOf = async (name, scale) => {
+    await page.select('#png-scale', String(scale));
     await page.evaluate((n) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).click(), name);
-    await waitFor(page, (n) => !!document.querySelector(`#list a[aria-label="${n} as PNG"]`).download, name, `the PNG of ${name}`);
-    const made = await page.evaluate(async (n) => {
+    await waitFor(page, ([n, s]) => document.querySelector(`#list a[aria-label="${n} as PNG"]`).dataset.scale === s,
+                  [name, String(scale)], `the PNG of ${name}`);
+    return page.evaluate(async (n) => {
       const link = document.querySelector(`#list a[aria-label="${n} as PNG"]`);
       const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
       return {name: link.download, base64: btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''))};
     }, name);
+  };
+  for (const name of ['SIXTEEN.PIX', 'WIDE.PIX']) {
+    const made = await pngOf(name, 1);
     const png = name.replace('.PIX', '.png');
     if (made.name !== png) fail(`the PNG of ${name} downloads as ${made.name}`);
     pixconv('export', name, 'want-' + png);
@@ -824,11 +1100,162 @@ cases.png = async ({context, address, options, work}) => {
     const back = (await listed(page))[png.replace('.png', '.PIX')];
     if (back !== fs.readFileSync(pix, 'latin1')) fail(`the PNG of ${path.basename(pix)} came back as ${JSON.stringify(back)}`);
   }
+  // The download at every size keeps the colour numbers (16, 31 and 248 to
+  // 255 too, which look like 0 and 15), and pixconv import and the page's
+  // Add both make the very file of it, also where the picture's cells make
+  // larger blocks of one colour than the scale.
+  const keptCells = Array.from({length: 900}, (_, i) => i < 450 ? [16, 31, 248, 255, 0, 7][Math.floor(i / 15) % 6] : 0);
+  const kept = writePix('KEPT.PIX', 30, 30, keptCells);
+  await addFiles(page, [kept]);
+  for (const scale of [1, 4, 8, 16, 32]) {
+    const made = await pngOf('KEPT.PIX', scale);
+    const png = `kept-${scale}.png`;
+    fs.writeFileSync(path.join(files, png), Buffer.from(made.base64, 'base64'));
+    const said = pixconv('import', png, `KEPT${scale}.PIX`);
+    if (fs.readFileSync(path.join(files, `KEPT${scale}.PIX`), 'latin1') !== fs.readFileSync(kept, 'latin1')) {
+      fail(`pixconv import of the page's PNG at ${scale} is not KEPT.PIX: ${said}`);
+    }
+    const report = await addFiles(page, [path.join(files, png)]);
+    if ((await listed(page))[`kept-${scale}.PIX`] !== fs.readFileSync(kept, 'latin1')) {
+      fail(`the page's Add of its PNG at ${scale} did not store KEPT.PIX: ${report}`);
+    }
+    if (scale > 1 && !report.includes(`read as ${scale} x ${scale} blocks`)) fail(`Add at ${scale} said "${report}"`);
+    console.log(`the PNG at ${scale} pixels a cell (${made.base64.length * 3 / 4 | 0} bytes) comes back as KEPT.PIX in both`);
+  }
   const refused = await addFiles(page, [path.join(files, 'toolarge.png')]);
   if (!refused.includes('toolarge.png is 31 x 5 pixels, larger than the editor\'s 30 x 30')) {
     fail(`a 31 x 5 PNG was reported as "${refused}"`);
   }
   if ((await listed(page))['toolarge.PIX'] !== undefined) fail('the PNG larger than the editor\'s was added');
+};
+
+// A picture shared by link: "Link" gives the page's address with the
+// picture in its fragment; opened, the link shows the picture in its own
+// mode (over the address's ?mode=) as a start-up FILE opens, the same
+// screen as a Load of the file once the panel has sunk, untitled and not
+// stored, and the fragment is gone from the address. A damaged fragment
+// opens an empty picture and says what was wrong.
+cases.share = async ({context, address, options, work}) => {
+  const dir = path.join(work, 'headless');
+  fs.mkdirSync(dir);
+  const cells = Array.from({length: 30 * 30}, (_, i) => (i * 97 + (i >> 3)) % 256);
+  const text = [30, 30, ...cells].map((v) => v + '\r\n').join('');
+  fs.writeFileSync(path.join(dir, 'SHARED.PIX'), text);
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(dir, 'SHARED.PIX')]);
+  await page.evaluate(() => document.querySelector('#list button[aria-label="Copy a link to SHARED.PIX"]').click());
+  await waitFor(page, () => !!document.querySelector('#list button.share').dataset.link, null, 'the link');
+  const link = await page.evaluate(() => document.querySelector('#list button.share').dataset.link);
+  if (!link.startsWith(address + '#p=')) fail(`the link is ${link}`);
+  console.log(`the link of a full 30 x 30 picture of 256 colours is ${link.length} characters`);
+  if (link.length > 2000) fail(`the link is ${link.length} characters`);
+
+  const opened = await open(context, link.replace('#', '?mode=ega#'));
+  const seen = await opened.evaluate(() => ({title: document.title, hash: location.hash, search: location.search,
+                                             status: document.getElementById('status').textContent}));
+  if (!seen.title.startsWith('pixed - *untitled')) fail(`the link's picture is titled "${seen.title}"`);
+  if (seen.hash !== '' || seen.search !== '?mode=v2') fail(`the address after the link is ${seen.search}${seen.hash}`);
+  await sameScreen(opened, headlessScreen(options, dir, 'v2', ['{Enter}SHARED{Enter}']), 'the link\'s picture');
+  expectNames(await listed(opened), ['SHARED.PIX'], 'the storage after the link');
+  if ((await inFolder(opened)).join() !== 'SHARED.PIX') fail('the link\'s picture is in the stored pictures\' folder');
+  // Drawing on it and saving stores it as any picture.
+  await keys(opened, '{Down}{Down}{Down}{Enter}+ {Esc}{Up}{Up}{Enter}FROMLINK{Enter}');
+  await waitFor(opened, () => !!document.querySelector('#list a[download="FROMLINK.PIX"]'), null, 'the save');
+
+  // Damaged: a cut fragment.
+  const cut = await open(context, link.slice(0, link.length - 40));
+  const said = await cut.evaluate(() => document.getElementById('status').textContent);
+  if (!/not opened: it (is cut short|is damaged)/.test(said)) fail(`a cut link said "${said}"`);
+  await sameScreen(cut, headlessScreen(options, dir, 'v2', ['']), 'a cut link');
+  const edited = await open(context, address + '#p=AjMzMw');
+  const told = await edited.evaluate(() => document.getElementById('status').textContent);
+  if (!told.includes('format 2, and this page reads format 1')) fail(`a link of another format said "${told}"`);
+};
+
+// All pictures out and in: "Download all" gives a ZIP that Debian's unzip
+// unpacks to the very bytes stored (a picture saved by the program among
+// them); a ZIP made by zip of a folder of PIX and PNG files adds them all,
+// with one question for every replacement and one report; a ZIP with an
+// entry that climbs out of its folder is refused whole.
+cases.zip = async ({context, address, options, work}) => {
+  const files = path.join(work, 'files');
+  fs.mkdirSync(files);
+  const run = (program, args, cwd) => {
+    const result = childProcess.spawnSync(program, args, {cwd, encoding: 'latin1'});
+    if (result.status !== 0) fail(`${program} ${args.join(' ')}: ${result.stderr}`);
+    return result.stdout;
+  };
+  const write = (name, text) => fs.writeFileSync(path.join(files, name), text);
+  write('ONE.PIX', pix(['1', '2']));
+  write('WIDE.PIX', [3, 1, 40, 16, 255].map((v) => v + '\r\n').join(''));
+  const page = await open(context, address + '?mode=v2');
+  await addFiles(page, [path.join(files, 'ONE.PIX'), path.join(files, 'WIDE.PIX')]);
+  await keys(page, '{Down}{Down}{Down}{Enter}+++ {Right} {Esc}{Up}{Up}{Enter}SAVED{Enter}');
+  await waitFor(page, () => !!document.querySelector('#list a[download="SAVED.PIX"]'), null, 'the save');
+  const stored = await listed(page);
+
+  await page.evaluate(() => document.getElementById('download-all').click());
+  await waitFor(page, () => !!document.getElementById('download-all-link').download, null, 'Download all');
+  const zip = await page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById('download-all-link').href)).arrayBuffer());
+    return btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+  });
+  fs.writeFileSync(path.join(work, 'all.zip'), Buffer.from(zip, 'base64'));
+  const out = path.join(work, 'unzipped');
+  run('unzip', ['-q', path.join(work, 'all.zip'), '-d', out], work);
+  const unpacked = fs.readdirSync(out).sort();
+  if (unpacked.join() !== Object.keys(stored).sort().join()) fail(`unzip gave ${unpacked.join(', ')}`);
+  for (const name of unpacked) {
+    if (fs.readFileSync(path.join(out, name), 'latin1') !== stored[name]) fail(`${name} unzipped is not as stored`);
+  }
+  console.log(`unzip gives the stored bytes of ${unpacked.join(', ')}`);
+
+  // A folder zipped by zip: two replacements, two new pictures, one PNG.
+  const folder = path.join(work, 'folder');
+  fs.mkdirSync(folder);
+  const put = (name, text) => fs.writeFileSync(path.join(folder, name), text);
+  put('ONE.PIX', pix(['5', '6']));
+  put('saved.pix', pix(['7', '8']));
+  put('NEW.PIX', pix(['9', '10']));
+  put('LONGNAME1.PIX', pix(['11', '12']));
+  run(options.pixconv, ['export', path.join(out, 'WIDE.PIX'), 'W.png', '--scale', '4'], folder);
+  run('zip', ['-q', '-X', path.join(work, 'made.zip'), 'ONE.PIX', 'saved.pix', 'NEW.PIX', 'LONGNAME1.PIX', 'W.png'],
+      folder);
+  page.dialogs.length = 0;
+  const report = await addFiles(page, [path.join(work, 'made.zip')]);
+  if (page.dialogs.length !== 1 || !/ONE\.PIX, SAVED\.PIX/.test(page.dialogs[0])) {
+    fail(`the ZIP asked ${JSON.stringify(page.dialogs)}`);
+  }
+  if (!report.startsWith('From made.zip: added ONE.PIX (replaced), SAVED.PIX (replaced), NEW.PIX, LONGNAME.PIX, W.PIX.') ||
+      !report.includes('read as 4 x 4 blocks')) {
+    fail(`the ZIP was reported as "${report}"`);
+  }
+  const after = await listed(page);
+  const want = {'ONE.PIX': 'ONE.PIX', 'SAVED.PIX': 'saved.pix', 'NEW.PIX': 'NEW.PIX', 'LONGNAME.PIX': 'LONGNAME1.PIX'};
+  for (const [name, from] of Object.entries(want)) {
+    if (after[name] !== fs.readFileSync(path.join(folder, from), 'latin1')) fail(`${name} is not what ${from} held`);
+  }
+  if (after['W.PIX'] !== stored['WIDE.PIX']) fail('the PNG in the ZIP did not come back as WIDE.PIX');
+  console.log(`a ZIP made by zip added ${Object.keys(want).join(', ')}`);
+
+  // A name that goes up a folder: nothing of that ZIP is stored.
+  put('XXXEVIL.PIX', pix(['1', '1']));
+  run('zip', ['-q', '-X', path.join(work, 'evil.zip'), 'NEW.PIX', 'XXXEVIL.PIX'], folder);
+  const evil = fs.readFileSync(path.join(work, 'evil.zip'));
+  for (let at = evil.indexOf('XXXEVIL.PIX'); at >= 0; at = evil.indexOf('XXXEVIL.PIX', at + 1)) {
+    evil.write('../EVIL.PIX', at, 'latin1');
+  }
+  fs.writeFileSync(path.join(work, 'evil.zip'), evil);
+  fs.writeFileSync(path.join(folder, 'NEW.PIX'), pix(['0', '0']));
+  page.dialogs.length = 0;
+  const refused = await addFiles(page, [path.join(work, 'evil.zip')]);
+  if (!refused.includes('evil.zip was not added: "../EVIL.PIX" is in a folder or goes up one')) {
+    fail(`a ZIP with ../ was reported as "${refused}"`);
+  }
+  const untouched = await listed(page);
+  if (JSON.stringify(untouched) !== JSON.stringify(after) || page.dialogs.length !== 0) {
+    fail('a refused ZIP changed the storage, or asked');
+  }
 };
 
 const options = parseArguments(process.argv.slice(2));

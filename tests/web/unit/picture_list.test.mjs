@@ -3,7 +3,8 @@
 // that would get one name all refused.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {planAdds, sameNameIn, splitName, storedName} from '../../../app/web/picture_list.js';
+import {cutToBytes, planAdds, sameNameIn, splitName, storedName, typableName} from '../../../app/web/picture_list.js';
+import {isWorkingFile} from '../../../app/web/pictures.js';
 
 test('storedName: the first eight characters of the name and .PIX; the kind by the extension, any case', () => {
   const cases = [
@@ -16,6 +17,12 @@ test('storedName: the first eight characters of the name and .PIX; the kind by t
     ['README', 'README.PIX', ''],
     // A leading dot starts no extension.
     ['.hidden', '.hidden.PIX', ''],
+    ['.hidden.pix', '.hidden.PIX', '.PIX'],
+    ['..pix', '..PIX', '.PIX'],
+    // Eight bytes of UTF-8 as the editor's name field counts, whole
+    // characters only: 'a' and one emoji are 5 bytes, a second would be 9.
+    ['a\u{1F600}\u{1F600}\u{1F600}\u{1F600}.pix', 'a\u{1F600}.PIX', '.PIX'],
+    ['\u00e9t\u00e9-\u00e9t\u00e9.png', '\u00e9t\u00e9-\u00e9.PIX', '.PNG'],
   ];
   for (const [file, name, kind] of cases) assert.deepEqual(storedName(file), {name, kind}, file);
   assert.deepEqual(splitName('a.b.c'), ['a.b', '.c']);
@@ -57,4 +64,30 @@ test('planAdds: files that would get one name, case aside, are all refused with 
   // A file that was not taken clashes with nothing.
   const failed = {file: file('sunset-e.png'), error: 'no'};
   assert.deepEqual(planAdds([one, failed], []), [{entry: one, name: 'sunset-e.PIX', replaces: null}, {report: 'no'}]);
+});
+
+test('cutToBytes: whole characters within the bytes, never half of one', () => {
+  assert.equal(cutToBytes('abcdefghij', 8), 'abcdefgh');
+  assert.equal(cutToBytes('\u{1F600}\u{1F600}\u{1F600}', 8), '\u{1F600}\u{1F600}');
+  assert.equal(cutToBytes('abcdefg\u00e9', 8), 'abcdefg');  // \u00e9 is two bytes
+  assert.equal(cutToBytes('\u20ac\u20ac\u20ac', 8), '\u20ac\u20ac');  // three bytes each
+  for (const text of ['a\u{1F600}\u{1F600}\u{1F600}', '\u00e9\u00e9\u00e9\u00e9\u00e9']) {
+    const cut = cutToBytes(text, 8);
+    assert.ok(new TextEncoder().encode(cut).length <= 8);
+    assert.ok(!/[\uD800-\uDFFF]/u.test(cut), `${cut} holds half a character`);
+  }
+});
+
+test('typableName: what the name prompt can type, as the editor\'s TypableName', () => {
+  const cases = [['CAT.PIX', 'CAT'], ['cat.pix', 'cat'], ['.CAT.PIX', '.CAT'], ['A B~.PIX', 'A B~'],
+                 ['LONGNAME.PIX', 'LONGNAME'], ['NINECHARS.PIX', ''], ['.PIX', ''], ['CAT.PNG', ''],
+                 ['a\u{1F600}.PIX', ''], ['\u00e9t\u00e9.PIX', ''], ['TAB\t.PIX', '']];
+  for (const [name, typed] of cases) assert.equal(typableName(name), typed, name);
+});
+
+test('isWorkingFile: the program\'s temporary files and backups, and nothing else that begins with a dot', () => {
+  for (const name of ['.CAT.PIX.1234-56.tmp', '.CAT.PIX.7-0.bak', '.x.12-3.bak']) assert.ok(isWorkingFile(name), name);
+  for (const name of ['.CAT.PIX', '..PIX', '.hidden.PIX', 'CAT.PIX', '.CAT.PIX.tmp', '.CAT.PIX.1-2.TMP']) {
+    assert.ok(!isWorkingFile(name), name);
+  }
 });
