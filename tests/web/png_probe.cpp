@@ -51,7 +51,12 @@ std::string Quoted(const std::string& text) {
 template <typename Numbers>
 std::string List(const Numbers& numbers) {
   std::string out = "[";
-  for (size_t i = 0; i < numbers.size(); ++i) out += (i > 0 ? "," : "") + std::to_string(numbers[i]);
+  // Appended piece by piece: GCC 12's Release build takes "," +
+  // std::string&& for an overlapping copy (-Wrestrict).
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(numbers[i]);
+  }
   return out + "]";
 }
 
